@@ -12,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . .ci/common.sh
 valdran_install_packages $VALDRAN_TEST_PACKAGES
+valdran_ensure_user_locale
 export QT_QPA_PLATFORM=offscreen
 
 case "${1:-}" in

@@ -9,7 +9,37 @@ qt6-svg-dev qt6-translations-l10n libqcustomplot-dev libqcustomplot2.1-qt6 libxl
 # the X server with a window manager for the window-position tests, and CUPS
 # for the tests that print to a printer queue of their own.
 VALDRAN_TEST_PACKAGES="libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-draw-nogui \
-libwmf-bin unrtf poppler-utils unzip xvfb xauth openbox cups"
+libwmf-bin unrtf poppler-utils unzip xvfb xauth openbox cups locales"
+# The locale the program's users work under; CI runs the suite under it as
+# well as under C, and tests that need it set it themselves.
+VALDRAN_USER_LOCALE="de_DE.UTF-8"
+
+# Runs apt-get, waiting for the package system instead of failing when
+# another apt run holds it: our own runs queue behind one lock of ours, and
+# a lock held by anything else (the first minutes of a new machine often
+# have one) is waited for up to ten minutes.
+valdran_apt_get() {
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    local try out rc
+    for try in $(seq 1 120); do
+        rc=0
+        out="$($sudo flock /var/lib/apt/valdran-apt.lock env DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1)" || rc=$?
+        if [ "$rc" -eq 0 ]; then
+            [ -n "$out" ] && printf '%s\n' "$out"
+            return 0
+        fi
+        case "$out" in
+            *"Could not get lock"*|*"Unable to acquire the dpkg frontend lock"*|*"Unable to lock directory"*)
+                [ "$try" = 1 ] && echo "apt-get: the package system is busy; waiting" >&2
+                sleep 5 ;;
+            *) printf '%s\n' "$out" >&2; return "$rc" ;;
+        esac
+    done
+    printf '%s\n' "$out" >&2
+    return 1
+}
 
 valdran_install_packages() {
     local missing=""
@@ -17,9 +47,21 @@ valdran_install_packages() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    valdran_apt_get update -qq
+    valdran_apt_get install -y -qq --no-install-recommends $missing
+}
+
+# Makes the users' locale available (the package locales must be installed).
+valdran_ensure_user_locale() {
+    locale -a 2>/dev/null | grep -qix "de_DE\.utf-\?8" && return 0
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing:$missing"
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+    echo "Generating the locale $VALDRAN_USER_LOCALE"
+    if [ -f /etc/locale.gen ] && grep -q "^# *$VALDRAN_USER_LOCALE UTF-8" /etc/locale.gen; then
+        $sudo sed -i "s/^# *$VALDRAN_USER_LOCALE UTF-8/$VALDRAN_USER_LOCALE UTF-8/" /etc/locale.gen
+    elif ! grep -q "^$VALDRAN_USER_LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
+        echo "$VALDRAN_USER_LOCALE UTF-8" | $sudo tee -a /etc/locale.gen > /dev/null
+    fi
+    $sudo locale-gen > /dev/null
 }

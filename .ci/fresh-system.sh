@@ -4,7 +4,7 @@
 # .ci/common.sh fails here even where the machine running this has the
 # package.
 #
-#   .ci/fresh-system.sh            ./test.sh inside, then ./run.sh (it must
+#   .ci/fresh-system.sh            ./test.sh inside (under de_DE.UTF-8), then ./run.sh (it must
 #                                  build and keep the program running on the
 #                                  sample archives for a few seconds)
 #   .ci/fresh-system.sh --no-run   ./test.sh only
@@ -138,12 +138,14 @@ inside() {
 # install step; the commands then find them installed.
 echo "fresh-system: installing the packages of .ci/common.sh"
 t0=$(date +%s)
-inside_with_network 'cd /valdran && . .ci/common.sh && valdran_install_packages $VALDRAN_TEST_PACKAGES'
+inside_with_network 'cd /valdran && . .ci/common.sh && valdran_install_packages $VALDRAN_TEST_PACKAGES && valdran_ensure_user_locale'
 echo "fresh-system: packages installed in $(( $(date +%s) - t0 )) s"
 
-echo "fresh-system: ./test.sh inside"
+# The suite runs here under the users' German locale; the machine running this
+# runs it under C.
+echo "fresh-system: ./test.sh inside, under $VALDRAN_USER_LOCALE"
 t0=$(date +%s)
-inside 'cd /valdran && ./test.sh'
+inside "cd /valdran && LANG=$VALDRAN_USER_LOCALE LC_ALL=$VALDRAN_USER_LOCALE ./test.sh"
 echo "fresh-system: ./test.sh passed in $(( $(date +%s) - t0 )) s"
 
 if [ "$with_run" = 1 ]; then
