@@ -1,13 +1,17 @@
 #include "evaluation/ArchiveReader.h"
 
 #include "evaluation/HeaderKeys.h"
+#include "platform/DirectoryEntries.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessagePump.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,6 +74,108 @@ QString ShortDesignation(const QString& designation, bool arcDesc)
     return designation;
 }
 
+// Cuts bytes into lines. A line ends at LF, at CR LF and at a lone CR (files
+// from old Macintosh programs and some transfers end their lines so). A line
+// longer than MaxArchiveLineBytes is cut there, at a character's start, and
+// the rest of it skipped: only the carry of one such line is held, whatever
+// the file holds.
+class TLineSplitter {
+public:
+    // Hands every line that ends in data to deliver (bytes, size) -> bool;
+    // false as soon as deliver answers false.
+    template<class Deliver>
+    bool Feed(const char* data, std::size_t size, Deliver& deliver)
+    {
+        std::size_t pos = 0;
+        if (afterCr_ && size > 0) {
+            afterCr_ = false;
+            if (data[0] == '\n')
+                pos = 1;   // the LF of a CR LF cut by the buffer's end
+        }
+        // The next LF and CR from pos on (size when there is none), each
+        // looked for once per buffer however the other one ends lines.
+        std::size_t lf = 0, cr = 0;
+        bool lfKnown = false, crKnown = false;
+        while (pos < size) {
+            if (!lfKnown || lf < pos) {
+                const void* p = std::memchr(data + pos, '\n', size - pos);
+                lf = p != nullptr ? std::size_t(static_cast<const char*>(p) - data) : size;
+                lfKnown = true;
+            }
+            if (!crKnown || cr < pos) {
+                const void* p = std::memchr(data + pos, '\r', size - pos);
+                cr = p != nullptr ? std::size_t(static_cast<const char*>(p) - data) : size;
+                crKnown = true;
+            }
+            const std::size_t end = std::min(lf, cr);
+            if (end == size) {
+                Carry(data + pos, size - pos);
+                break;
+            }
+            bool goOn;
+            if (carry_.isEmpty() && !skipping_) {
+                goOn = deliver(data + pos, CutLength(data + pos, end - pos));
+            } else {
+                Carry(data + pos, end - pos);
+                goOn = deliver(carry_.constData(), std::size_t(carry_.size()));
+                carry_.clear();
+                skipping_ = false;
+            }
+            pos = end + 1;
+            if (data[end] == '\r') {
+                if (pos < size && data[pos] == '\n')
+                    ++pos;
+                else if (pos == size)
+                    afterCr_ = true;
+            }
+            if (!goOn)
+                return false;
+        }
+        return true;
+    }
+
+    // The last line when the file does not end with a line end.
+    template<class Deliver>
+    void Finish(Deliver& deliver)
+    {
+        if (!carry_.isEmpty())
+            deliver(carry_.constData(), std::size_t(carry_.size()));
+        carry_.clear();
+        skipping_ = false;
+    }
+
+private:
+    // The length of a line of size bytes as handed on: whole up to the
+    // bound, else cut before the UTF-8 character that the bound falls in.
+    static std::size_t CutLength(const char* data, std::size_t size)
+    {
+        if (size <= MaxArchiveLineBytes)
+            return size;
+        std::size_t n = MaxArchiveLineBytes;
+        while (n > 0 && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80)
+            --n;
+        return n;
+    }
+
+    // Keeps the start of a line that did not end in this buffer.
+    void Carry(const char* data, std::size_t size)
+    {
+        if (skipping_)
+            return;
+        const std::size_t room = MaxArchiveLineBytes - std::size_t(carry_.size());
+        // One byte beyond the bound shows whether a character is cut there.
+        carry_.append(data, qsizetype(std::min(size, room + 1)));
+        if (std::size_t(carry_.size()) > MaxArchiveLineBytes) {
+            carry_.truncate(qsizetype(CutLength(carry_.constData(), std::size_t(carry_.size()))));
+            skipping_ = true;
+        }
+    }
+
+    QByteArray carry_;      // the start of a line that did not end inside the buffer
+    bool skipping_ = false; // the line in the carry was cut: its rest is passed over
+    bool afterCr_ = false;  // the buffer before ended with a CR
+};
+
 } // namespace
 
 TArchiveReader::TArchiveReader(TEvaluationState& state)
@@ -81,24 +187,34 @@ void TArchiveReader::ReadArchiveLines(const TArchiveLineCallback& callback)
 {
     state_.RVDevice = 1;
     state_.DeviceType.clear();
+    lastFileOpened_ = false;
 
-    const QString path = state_.Settings.ArchivPfad + state_.CurrentArchiveFile;
-    if (QFileInfo(path).isDir())
+    // A name that is no UTF-8 opens by the bytes the scan found for it.
+    QByteArray path = QFile::encodeName(state_.Settings.ArchivPfad);
+    const auto native = state_.NativeArchiveNames.constFind(state_.CurrentArchiveFile);
+    path += native != state_.NativeArchiveNames.cend() ? *native : QFile::encodeName(state_.CurrentArchiveFile);
+    // Only a regular file is an archive: a link to a device would give bytes
+    // for ever, a pipe would never end.
+    const int fd = platform::OpenRegularFileForReading(path);
+    if (fd < 0)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return;
+    }
+    lastFileOpened_ = true;
 
     std::vector<char> buffer(static_cast<std::size_t>(ReadBufferSize));
-    QByteArray carry;   // the start of a line that did not end inside the buffer
+    TLineSplitter splitter;
+    int delivered = 0;
 
     // Hands one line to the callback; false when reading stops.
     // Plain ASCII lines (nearly all of them) are widened into one text that
     // is reused from line to line; others are decoded.
     QString line;
     auto deliver = [&](const char* data, std::size_t size) -> bool {
-        if (size > 0 && data[size - 1] == '\r')
-            --size;
+        ++delivered;
         // Widened in one pass that also collects the high bits: a loop
         // without an early exit, which the compiler turns into vector code.
         line.resize(qsizetype(size));
@@ -117,6 +233,11 @@ void TArchiveReader::ReadArchiveLines(const TArchiveLineCallback& callback)
         return !state_.Abort && result == 1;
     };
 
+    // A file in UTF-16 (with its byte-order mark, as Windows editors save
+    // "Unicode") is read as the same lines in UTF-8; a UTF-8 byte-order mark
+    // would stand before the first line's kind character.
+    std::optional<QStringDecoder> utf16;
+    bool first = true;
     for (;;) {
         const qint64 got = file.read(buffer.data(), ReadBufferSize);
         if (got < 0)
@@ -124,31 +245,43 @@ void TArchiveReader::ReadArchiveLines(const TArchiveLineCallback& callback)
         if (got == 0)
             break;
         const char* data = buffer.data();
-        const std::size_t size = std::size_t(got);
-        std::size_t pos = 0;
-        while (pos < size) {
-            const void* found = std::memchr(data + pos, '\n', size - pos);
-            if (found == nullptr) {
-                carry.append(data + pos, qsizetype(size - pos));
-                break;
+        std::size_t size = std::size_t(got);
+        if (first) {
+            first = false;
+            const auto* b = reinterpret_cast<const unsigned char*>(data);
+            if (size >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+                utf16.emplace(QStringConverter::Utf16LE);
+            else if (size >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+                utf16.emplace(QStringConverter::Utf16BE);
+            else if (size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+                data += 3;
+                size -= 3;
             }
-            const std::size_t end = std::size_t(static_cast<const char*>(found) - data);
-            bool goOn;
-            if (carry.isEmpty()) {
-                goOn = deliver(data + pos, end - pos);
-            } else {
-                carry.append(data + pos, qsizetype(end - pos));
-                goOn = deliver(carry.constData(), std::size_t(carry.size()));
-                carry.clear();
-            }
-            if (!goOn)
+        }
+        const int before = delivered;
+        bool goOn;
+        if (utf16) {
+            // The decoder skips the byte-order mark and keeps a character
+            // cut at the buffer's end for the next read.
+            const QString text = utf16->decode(QByteArrayView(data, qsizetype(size)));
+            const QByteArray bytes = text.toUtf8();
+            goOn = splitter.Feed(bytes.constData(), std::size_t(bytes.size()), deliver);
+        } else {
+            goOn = splitter.Feed(data, size, deliver);
+        }
+        if (!goOn)
+            return;
+        // Within one long line (a file of NUL bytes) the abort button and
+        // repainting work as they do between lines.
+        if (delivered == before) {
+            if (pump_ != nullptr)
+                pump_->PumpSometimes();
+            if (state_.Abort)
                 return;
-            pos = end + 1;
         }
     }
     // A last line without a line end.
-    if (!carry.isEmpty())
-        deliver(carry.constData(), std::size_t(carry.size()));
+    splitter.Finish(deliver);
 }
 
 uint8_t TArchiveReader::ParseHeaderLine(const QString& line, QString& key, QString& value)

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -34,6 +35,12 @@ using TArchiveLineCallback = std::function<uint8_t(const QString& line)>;
 // this many characters.
 constexpr int ArchiveTextLength = 132;
 
+// The longest line handed on, in bytes. No archive line comes near it (its
+// fields are cut at ArchiveTextLength anyway); a longer line, such as a file
+// of NUL bytes without a line end, is cut there and the rest of it skipped,
+// so reading holds no more than this of any file.
+constexpr std::size_t MaxArchiveLineBytes = 64 * 1024;
+
 class TArchiveReader {
 public:
     explicit TArchiveReader(TEvaluationState& state);
@@ -46,8 +53,15 @@ public:
     // every line to the callback. Before opening, the RV-device flag is set to
     // 1 and the device type is emptied. Stops at the end of the file, on a
     // read error, when Abort is set after a line, or when the callback answers
-    // anything but 1. A file that cannot be opened or is empty yields no line.
+    // anything but 1. A file that cannot be opened, is no regular file or is
+    // empty yields no line.
+    // Lines end at CR LF, LF or a lone CR; a line longer than
+    // MaxArchiveLineBytes is cut there. A file that starts with the byte-order
+    // mark of UTF-16 is read as UTF-16; a UTF-8 byte-order mark is passed over.
+    // A name found in State.NativeArchiveNames opens by the bytes kept there.
     void ReadArchiveLines(const TArchiveLineCallback& callback);
+    // Whether the last ReadArchiveLines opened its file.
+    bool LastFileOpened() const { return lastFileOpened_; }
 
     // Classifies one line; see THeaderLineResult. Key and value are cut to
     // ArchiveTextLength, except the value-name ("#") and unit ("E") lines,
@@ -70,6 +84,7 @@ private:
     TEvaluationState& state_;
     platform::MessagePump* pump_;
     int lastLayout_ = 0;
+    bool lastFileOpened_ = false;
     // The date part of the time stamp read last with the platform's formats.
     platform::LocaleFormats::DateParseCache dateParse_;   // layout accepted last (1..3), tried first next time
 };

@@ -2,11 +2,13 @@
 
 #include "base/ZT_Tools.h"
 #include "evaluation/HeaderKeys.h"
+#include "platform/DirectoryEntries.h"
 #include "platform/Hooks.h"
 #include "platform/MessagePump.h"
+#include "platform/PlatformTexts.h"
 
-#include <QDir>
 #include <QFontMetrics>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -41,7 +43,71 @@ bool MatchWildcards(QStringView name, QStringView mask)
     return m == mask.size();
 }
 
+// Sorts file names by their ASCII-upper-cased form, then by their exact codes.
+void SortArchiveNames(QStringList& names)
+{
+    struct TEntry {
+        QString Upper;
+        QString Name;
+    };
+    std::vector<TEntry> entries;
+    entries.reserve(std::size_t(names.size()));
+    for (const QString& name : names)
+        entries.push_back({UpperCaseShort(name), name});
+    std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+        const int c = QString::compare(a.Upper, b.Upper, Qt::CaseSensitive);
+        return c != 0 ? c < 0 : QString::compare(a.Name, b.Name, Qt::CaseSensitive) < 0;
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        names[qsizetype(i)] = entries[i].Name;
+}
+
 } // namespace
+
+QString ShortfallText(const TScanShortfall& shortfall, const QString& directory)
+{
+    const bool german = platform::PlatformDialogsGerman();
+    QStringList paragraphs;
+    if (shortfall.ArchivesLeftOut > 0) {
+        const int files = shortfall.ArchivesLeftOut;
+        const int channels = shortfall.ChannelsLeftOut;
+        const QString rows = QString::number(platform::MaxGridCount - 1);
+        if (german)
+            paragraphs << QStringLiteral("Die Dateiübersicht ist mit %1 Zeilen voll: In der Geräteauswahl fehlen "
+                                         "%2 %3 ganz oder zum Teil (%4 %5).")
+                              .arg(rows, QString::number(files),
+                                   files == 1 ? QStringLiteral("Archivdatei") : QStringLiteral("Archivdateien"),
+                                   QString::number(channels),
+                                   channels == 1 ? QStringLiteral("Kanal") : QStringLiteral("Kanäle"));
+        else
+            paragraphs << QStringLiteral("The file overview is full at %1 rows: the device selection lacks "
+                                         "%2 %3 wholly or in part (%4 %5).")
+                              .arg(rows, QString::number(files),
+                                   files == 1 ? QStringLiteral("archive file") : QStringLiteral("archive files"),
+                                   QString::number(channels),
+                                   channels == 1 ? QStringLiteral("channel") : QStringLiteral("channels"));
+    }
+    auto list = [&](const QString& intro, const QStringList& names) {
+        if (names.isEmpty())
+            return;
+        QString text = intro;
+        for (qsizetype i = 0; i < names.size() && i < ShortfallNamesShown; ++i)
+            text += QStringLiteral("\n  ") + names[i];
+        if (names.size() > ShortfallNamesShown) {
+            const QString more = QString::number(names.size() - ShortfallNamesShown);
+            text += german ? QStringLiteral("\n  … und %1 weitere").arg(more)
+                           : QStringLiteral("\n  … and %1 more").arg(more);
+        }
+        paragraphs << text;
+    };
+    list(german ? QStringLiteral("Diese Dateien in %1 ergeben kein Gerät (kein Dateikopf mit Geräte-Nr.):").arg(directory)
+                : QStringLiteral("These files in %1 yield no device (no header with a device number):").arg(directory),
+         shortfall.NoDevice);
+    list(german ? QStringLiteral("Diese Dateien in %1 können nicht gelesen werden:").arg(directory)
+                : QStringLiteral("These files in %1 cannot be read:").arg(directory),
+         shortfall.Unreadable);
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
 
 bool MatchesFileMask(const QString& name, const QString& mask)
 {
@@ -107,30 +173,38 @@ void TArchiveScanner::ShowStatusMessage(uint8_t Number)
     hooks_.Status(Number);
 }
 
-QStringList TArchiveScanner::ListArchiveFiles() const
+TArchiveListing TArchiveScanner::ListArchiveDirectory() const
 {
-    // Special files (pipes, sockets, devices, dangling links) are left out:
-    // reading a pipe would never end.
-    QDir dir(state_.Settings.ArchivPfad);
-    const QStringList all = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
-    struct TEntry {
-        QString Upper;
-        QString Name;
-    };
-    std::vector<TEntry> entries;
-    for (const QString& name : all) {
-        if (MatchesFileMask(name, state_.Settings.DateiMaske))
-            entries.push_back({UpperCaseShort(name), name});
+    // Read with the names' bytes: a name from an old Windows share is no
+    // UTF-8, and Qt's listing could not open it again.
+    const std::vector<platform::TDirectoryEntry> all = platform::ListDirectoryEntries(state_.Settings.ArchivPfad);
+    std::vector<const platform::TDirectoryEntry*> matching;
+    QSet<QString> utf8Names;
+    for (const platform::TDirectoryEntry& e : all) {
+        if (!MatchesFileMask(e.Name, state_.Settings.DateiMaske))
+            continue;
+        matching.push_back(&e);
+        if (e.NameIsUtf8)
+            utf8Names.insert(e.Name);
     }
-    std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
-        const int c = QString::compare(a.Upper, b.Upper, Qt::CaseSensitive);
-        return c != 0 ? c < 0 : QString::compare(a.Name, b.Name, Qt::CaseSensitive) < 0;
-    });
-    QStringList names;
-    names.reserve(qsizetype(entries.size()));
-    for (const TEntry& e : entries)
-        names.append(e.Name);
-    return names;
+    TArchiveListing listing;
+    for (const platform::TDirectoryEntry* e : matching) {
+        // Special files (pipes, sockets, devices, dangling links) are no
+        // archives: reading a pipe or /dev/zero would never end. A name
+        // that is no UTF-8 but reads as another file's name could not be
+        // told apart from it.
+        const bool shadowed = !e->NameIsUtf8 && utf8Names.contains(e->Name);
+        if (!e->Regular || shadowed) {
+            listing.Unreadable.append(e->Name);
+            continue;
+        }
+        listing.Files.append(e->Name);
+        if (!e->NameIsUtf8)
+            listing.NativeNames.insert(e->Name, e->NativeName);
+    }
+    SortArchiveNames(listing.Files);
+    SortArchiveNames(listing.Unreadable);
+    return listing;
 }
 
 uint8_t TArchiveScanner::ScanHeaderLine(const QString& Line)
@@ -144,8 +218,9 @@ uint8_t TArchiveScanner::ScanHeaderLine(const QString& Line)
     return result;
 }
 
-void TArchiveScanner::AddOverviewRows()
+TArchiveScanner::TAddedRows TArchiveScanner::AddOverviewRows()
 {
+    TAddedRows rows;
     const int channels = std::clamp(state_.ChannelCount, 1, MaxChannels);
     for (int c = 0; c < channels; ++c) {
         const auto& values = state_.ChannelValues[std::size_t(c)];
@@ -153,8 +228,10 @@ void TArchiveScanner::AddOverviewRows()
         if (device.isEmpty() || device == QLatin1String("0"))
             continue;
         // The last row stays empty; a full grid takes no further row.
-        if (overview_.RowCount() >= platform::MaxGridCount)
-            return;
+        if (overview_.RowCount() >= platform::MaxGridCount) {
+            ++rows.LeftOut;
+            continue;
+        }
         const int row = overview_.RowCount() - 1;
         for (int k = 0; k < GeneralHeaderCount; ++k)
             overview_.SetCell(HeaderKeyTable[std::size_t(k)].OverviewColumn, row, state_.HeaderValues[std::size_t(k)]);
@@ -162,7 +239,9 @@ void TArchiveScanner::AddOverviewRows()
             overview_.SetCell(HeaderKeyTable[std::size_t(FirstChannelKey + k)].OverviewColumn, row, values[std::size_t(k)]);
         overview_.SetCell(OverviewFileColumn, row, state_.CurrentArchiveFile);
         overview_.SetRowCount(row + 2);
+        ++rows.Added;
     }
+    return rows;
 }
 
 bool TArchiveScanner::ScanArchiveFiles(bool ShowNotFound)
@@ -190,18 +269,32 @@ bool TArchiveScanner::ScanArchiveFiles(bool ShowNotFound)
         overview_.SetCell(c, 0, header[c]);
     overview_.SetRowCount(2);
 
-    const QStringList files = ListArchiveFiles();
+    TArchiveListing listing = ListArchiveDirectory();
+    const QStringList& files = listing.Files;
+    state_.NativeArchiveNames = std::move(listing.NativeNames);
+    shortfall_ = TScanShortfall{};
+    shortfall_.Unreadable = listing.Unreadable;
     for (const QString& file : files) {
         ClearHeaderValues(state_);
         if (pump_ != nullptr)
             pump_->Pump();
         state_.CurrentArchiveFile = file;
         reader_.ReadArchiveLines([this](const QString& line) { return ScanHeaderLine(line); });
-        AddOverviewRows();
+        const TAddedRows rows = AddOverviewRows();
+        // A full overview keeps the scan going: the user learns how much
+        // is missing, and every file that is no archive is still named.
+        if (rows.LeftOut > 0) {
+            ++shortfall_.ArchivesLeftOut;
+            shortfall_.ChannelsLeftOut += rows.LeftOut;
+        } else if (rows.Added == 0 && !state_.Abort) {
+            (reader_.LastFileOpened() ? shortfall_.NoDevice : shortfall_.Unreadable).append(file);
+        }
         if (state_.Abort)
             break;
     }
 
+    const bool stopped = state_.Abort;
+    SortArchiveNames(shortfall_.Unreadable);
     if (overview_.RowCount() > 2)
         overview_.SetRowCount(overview_.RowCount() - 1);
 
@@ -232,5 +325,13 @@ bool TArchiveScanner::ScanArchiveFiles(bool ShowNotFound)
 
     hooks_.Running(false);
     hooks_.Hourglass(false);
+
+    // A scan the user stopped is incomplete anyway; after any other nothing
+    // drops out of the device selection without a word.
+    if (!stopped) {
+        const QString text = ShortfallText(shortfall_, state_.Settings.ArchivPfad);
+        if (!text.isEmpty())
+            platform::ShowMessageBox(text, QString(), platform::mb::Ok | platform::mb::IconExclamation);
+    }
     return result;
 }

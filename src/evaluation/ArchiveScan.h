@@ -14,7 +14,9 @@
 #include "evaluation/TreeLevels.h"
 #include "platform/StringGrid.h"
 
+#include <QByteArray>
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -30,6 +32,34 @@ constexpr int MinTableColumnWidth = 54;
 // Whether a file name matches a mask of '*' and '?' wildcards, without regard
 // to case ("*.AG?" matches "x.agr"). "*.*" matches every name.
 bool MatchesFileMask(const QString& name, const QString& mask);
+
+// The files of the archive directory that match the file mask.
+struct TArchiveListing {
+    // Regular files (after following links), sorted by the ASCII-upper-cased
+    // name, then by the exact name.
+    QStringList Files;
+    // Of those, the names that are no UTF-8, with their bytes.
+    QHash<QString, QByteArray> NativeNames;
+    // Entries that are no archive to read: devices, pipes, sockets and links
+    // to nothing, and a name that is no UTF-8 and reads as the name of another
+    // file of the directory. Sorted as Files.
+    QStringList Unreadable;
+};
+
+// What a scan could not put into the overview; the user is told at its end.
+struct TScanShortfall {
+    QStringList NoDevice;     // read, but no channel with a device number
+    QStringList Unreadable;   // not read at all (see TArchiveListing, and files that did not open)
+    int ArchivesLeftOut = 0;  // archives with channels beyond the full overview
+    int ChannelsLeftOut = 0;  // their channels that have no overview row
+    bool Empty() const { return NoDevice.isEmpty() && Unreadable.isEmpty() && ArchivesLeftOut == 0; }
+};
+
+// The message about a shortfall in the program's language (German or
+// English), naming the directory and at most ShortfallNamesShown names per
+// list; empty when there is nothing to say.
+QString ShortfallText(const TScanShortfall& shortfall, const QString& directory);
+constexpr int ShortfallNamesShown = 20;
 
 class TArchiveScanner {
 public:
@@ -54,13 +84,22 @@ public:
 
     // Scans the archive directory. True when at least one archive was found
     // and the scan was not aborted. While a scan or an evaluation runs it only
-    // beeps and answers false.
+    // beeps and answers false. Unless it was aborted, a scan that left
+    // anything out (see TScanShortfall) says so in one message at its end.
     bool ScanArchiveFiles(bool ShowNotFound);
+    // What the last scan left out.
+    const TScanShortfall& Shortfall() const { return shortfall_; }
     // Per-line callback of the scan: header lines are stored, reading stops at
     // the end of the header.
     uint8_t ScanHeaderLine(const QString& Line);
-    // One overview row per channel of the current file that has a device number.
-    void AddOverviewRows();
+    // One overview row per channel of the current file that has a device
+    // number. The overview is a string grid and holds at most 65,535 rows:
+    // the answer counts the channels that found no row.
+    struct TAddedRows {
+        int Added = 0;
+        int LeftOut = 0;
+    };
+    TAddedRows AddOverviewRows();
     // Every column but the last as wide as its title plus 8 pixels, the last
     // the rest of the grid's width less 24 pixels.
     void FitOverviewColumns(int gridWidth = DefaultOverviewWidth);
@@ -69,9 +108,11 @@ public:
     // Status line: 0 hides it, 1 and 2 show those texts.
     void ShowStatusMessage(uint8_t Number);
 
-    // The names of the directory's files that match the mask, sorted by the
-    // ASCII-upper-cased name, then by the exact name.
-    QStringList ListArchiveFiles() const;
+    // The directory's files that match the mask (directories never do).
+    TArchiveListing ListArchiveDirectory() const;
+    // Their regular files' names, sorted by the ASCII-upper-cased name, then
+    // by the exact name.
+    QStringList ListArchiveFiles() const { return ListArchiveDirectory().Files; }
 
     // The overview's font (its widths are measured in it).
     QFont OverviewFont;
@@ -85,4 +126,5 @@ private:
     platform::TStringGridModel overview_;
     TTreeLevels levels_;
     std::array<QString, MainMessageCount> messages_;
+    TScanShortfall shortfall_;
 };

@@ -3,6 +3,8 @@
 // evaluation (archive reader, scan, level provider, head template, evaluator,
 // status decoder) work on. The main window fills what comes from its widgets
 // before each run; the routines never touch a widget.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -59,6 +61,10 @@ struct TEvaluationState {
 
     // Reader state.
     QString CurrentArchiveFile;                // file name below Settings.ArchivPfad
+    // The archives of the last scan whose names are no UTF-8 (names from old
+    // Windows shares): the name as shown, read as Windows-1252, and the bytes
+    // that open the file.
+    QHash<QString, QByteArray> NativeArchiveNames;
     bool Busy = false;
     bool Abort = false;
     bool LogbooksAllowed = true;

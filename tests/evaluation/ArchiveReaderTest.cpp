@@ -83,13 +83,55 @@ TEST(ReadArchiveLines, HandsEveryLineWithoutItsLineEnd)
     EXPECT_EQ(f.pumps, 19);   // messages let through after every line
 }
 
-TEST(ReadArchiveLines, LoneLineFeedEndsALineAndTheLastLineNeedsNoEnd)
+TEST(ReadArchiveLines, LoneLineFeedAndLoneCrEndALineAndTheLastLineNeedsNoEnd)
 {
     ReaderFixture f(FixtureDir(), QStringLiteral("Zeilenenden.AGR"));
     const QStringList lines = f.readAll();
     const QStringList expected = {QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("drei"),
-                                  QString(), QStringLiteral("fünf\rmit CR"), QStringLiteral("sechs")};
+                                  QString(), QStringLiteral("fünf"), QStringLiteral("mit CR"), QStringLiteral("sechs")};
     EXPECT_EQ(lines, expected);
+}
+
+// Archives as editors and transfers leave them: lone CR line ends, UTF-16
+// with its byte-order mark ("Unicode" of Windows editors), a UTF-8 mark.
+TEST(ReadArchiveLines, EveryKindOfLineEndAndByteOrderMark)
+{
+    const QString text = QStringLiteral(";CUSTNAME=Müller\r\n;DEVNOA=4711\rM\t3\t4711\tRV100\nO\t\t\t\r\n1\t2€");
+    const QStringList expected = {QStringLiteral(";CUSTNAME=Müller"), QStringLiteral(";DEVNOA=4711"),
+                                  QStringLiteral("M\t3\t4711\tRV100"), QStringLiteral("O\t\t\t"),
+                                  QStringLiteral("1\t2€")};
+    auto utf16 = [&text](bool littleEndian) {
+        QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const char high = char(u >> 8), low = char(u & 0xFF);
+            bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
+        }
+        return bytes;
+    };
+    QByteArray crOnly = text.toUtf8();
+    crOnly.replace("\r\n", "\r").replace('\n', '\r');
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"mixed CR LF, CR, LF", text.toUtf8(), expected},
+        {"lone CR only", crOnly, expected},
+        {"CR CR LF", "a\r\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {"UTF-16 LE with BOM", utf16(true), expected},
+        {"UTF-16 BE with BOM", utf16(false), expected},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + text.toUtf8(), expected},
+        {"Windows-1252 with lone CR", ";CUSTNAME=M\xfcller\rO\t\t\t", {QStringLiteral(";CUSTNAME=Müller"), QStringLiteral("O\t\t\t")}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("a.AGR")), c.bytes));
+        ReaderFixture f(dir.path(), QStringLiteral("a.AGR"));
+        EXPECT_EQ(f.readAll(), c.lines) << c.name;
+    }
 }
 
 TEST(ReadArchiveLines, EmptyMissingAndDirectoryGiveNoLine)
@@ -106,24 +148,38 @@ TEST(ReadArchiveLines, EmptyMissingAndDirectoryGiveNoLine)
     }
 }
 
-TEST(ReadArchiveLines, LinesLongerThanTheBufferAndCrLfAcrossItsEdge)
+TEST(ReadArchiveLines, LinesLongerThanTheBufferAndLineEndsAcrossItsEdge)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray longLine(200000, 'x');
     // CR as the last byte of the first 64 KiB block, its LF the first of the next.
     QByteArray edge(65535, 'y');
     edge[0] = 'a';
-    QByteArray bytes = edge + "\r\n" + longLine + "\r\nEnde\r\n";
+    const QByteArray longLine(200000, 'x');
+    // A line of exactly the bound, and one that reaches it inside a
+    // two-byte character: it is cut before that character.
+    const QByteArray atBound(qsizetype(MaxArchiveLineBytes), 'b');
+    const QByteArray cutCharacter = QByteArray(qsizetype(MaxArchiveLineBytes) - 1, 'c') + QString(100, QChar(u'ü')).toUtf8();
+    const QByteArray before = edge + "\r\n" + longLine + "\r\n" + atBound + "\r\n" + cutCharacter + "\r\n";
+    // A lone CR as the last byte of a block: the next block starts a line.
+    const qsizetype crAt = (before.size() / 65536 + 1) * 65536 - 1;
+    const QByteArray loneCr(crAt - before.size(), 'z');
+    const QByteArray bytes = before + loneCr + "\rNeu\r\nEnde\r\n";
+    ASSERT_EQ(bytes.indexOf("\rNeu"), crAt);
     ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("lang.AGR")), bytes));
 
     ReaderFixture f(dir.path(), QStringLiteral("lang.AGR"));
     const QStringList lines = f.readAll();
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0].size(), 65535);
     EXPECT_FALSE(lines[0].endsWith(QLatin1Char('\r')));
-    EXPECT_EQ(lines[1], QString::fromLatin1(longLine));
-    EXPECT_EQ(lines[2], QStringLiteral("Ende"));
+    // Longer than any archive line: cut at the bound, the line after it whole.
+    EXPECT_EQ(lines[1], QString(qsizetype(MaxArchiveLineBytes), QLatin1Char('x')));
+    EXPECT_EQ(lines[2], QString::fromLatin1(atBound));
+    EXPECT_EQ(lines[3], QString(qsizetype(MaxArchiveLineBytes) - 1, QLatin1Char('c')));
+    EXPECT_EQ(lines[4], QString::fromLatin1(loneCr));
+    EXPECT_EQ(lines[5], QStringLiteral("Neu"));
+    EXPECT_EQ(lines[6], QStringLiteral("Ende"));
 }
 
 TEST(ReadArchiveLines, StopsWhenTheCallbackAnswersOtherThanOne)

@@ -152,7 +152,12 @@ TEST_F(ArchiveScanTest, OverviewCellByCellWithoutGerKanAndArcDesc)
     EXPECT_EQ(status_, std::vector<int>{2});
     EXPECT_EQ(running_, (std::vector<bool>{true, false}));
     EXPECT_FALSE(state_.Busy);
-    EXPECT_TRUE(fakes_.messageBoxes.empty());
+    // The empty archive matches the mask but gives no device: it is named,
+    // once; the directory and the file the mask does not match are not.
+    ASSERT_EQ(fakes_.messageBoxes.size(), 1u);
+    EXPECT_EQ(scanner_.Shortfall().NoDevice, QStringList{QStringLiteral("Leer.AGR")});
+    EXPECT_TRUE(scanner_.Shortfall().Unreadable.isEmpty());
+    EXPECT_TRUE(fakes_.messageBoxes[0].Text.endsWith(QStringLiteral(":\n  Leer.AGR")));
 }
 
 TEST_F(ArchiveScanTest, OverviewCellByCellWithGerKanAndArcDesc)

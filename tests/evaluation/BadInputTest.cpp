@@ -5,12 +5,17 @@
 #include "EvaluatorFixture.h"
 
 #include "evaluation/ArchiveScan.h"
+#include "platform/PlatformTexts.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace evaltest;
 
@@ -45,6 +50,50 @@ QByteArray BinaryBytes(int size)
         bytes[i] = '\n';
     for (int i = 13; i < size; i += 509)
         bytes[i] = 'O';
+    return bytes;
+}
+
+// The peak resident memory of this process in KiB (VmHWM of /proc).
+long PeakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Sets the peak back to the memory in use now (Linux 4.0 on).
+bool ResetPeakMemory()
+{
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, "5", 1) == 1;
+    ::close(fd);
+    return written;
+}
+
+// A file whose name is the given bytes, which need not be UTF-8.
+bool WriteUnderNativeName(const QString& dir, const QByteArray& name, const QByteArray& bytes)
+{
+    const QByteArray path = QFile::encodeName(dir) + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray Utf16LittleEndianWithMark(const QByteArray& utf8)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
     return bytes;
 }
 
@@ -146,6 +195,137 @@ TEST_F(BadInputTest, LineOfTenMegabytesIsReadWithoutLosingTheLinesAround)
         for (int c = 0; c < Grid().ColCount(); ++c)
             EXPECT_LE(Grid().Cell(c, r).size(), ArchiveTextLength) << r << " " << c;
     EXPECT_LT(timer.elapsed(), 60000);
+}
+
+// One file of NUL bytes without a line end once crashed every start: the scan
+// grew one line without limit. A link to /dev/zero was read for ever.
+TEST_F(BadInputTest, NulBytesWithoutLineEndAndALinkToDevZeroKeepMemoryBounded)
+{
+    WriteArchive(QStringLiteral("A.AGR"), ArchiveText(QStringLiteral("0012345"), kNames, kUnits, GoodLines()));
+    auto scanAndEvaluate = [this] {
+        EXPECT_TRUE(Scan());
+        FillOverview(overview, {{QStringLiteral("ZEROS.AGR"), QStringLiteral("0012345")},
+                                {QStringLiteral("ZERO.AGR"), QStringLiteral("0012345")},
+                                {QStringLiteral("A.AGR"), QStringLiteral("0012345")}});
+        evaluator->FirstFile = true;
+        SelectDevice(QStringLiteral("0012345"), QStringLiteral("1,2,3"));
+        EXPECT_EQ(Times(), kGoodTimes);
+    };
+    // The good directory's peak, as the program has it after a start.
+    ASSERT_TRUE(ResetPeakMemory());
+    scanAndEvaluate();
+    const long good = PeakMemoryKb();
+    ASSERT_GT(good, 0);
+
+    // 300 MB of NUL bytes, sparse: no disk taken, read in a fraction of a second.
+    QFile zeros(archiveDir + QStringLiteral("ZEROS.AGR"));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zeros.resize(300LL * 1024 * 1024));
+    zeros.close();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), archiveDir + QStringLiteral("ZERO.AGR")));
+    // The link is no archive; the file of NUL bytes is read and gives nothing.
+    EXPECT_EQ(scanner.ListArchiveFiles(), (QStringList{QStringLiteral("A.AGR"), QStringLiteral("ZEROS.AGR")}));
+
+    fakes.messageBoxes.clear();
+    ASSERT_TRUE(ResetPeakMemory());
+    scanAndEvaluate();
+    const long withZeros = PeakMemoryKb();
+    EXPECT_LT(withZeros - good, 4 * 1024) << good << " KiB, with the zeros " << withZeros << " KiB";
+    EXPECT_EQ(overview.RowCount(), 4);
+    ASSERT_EQ(scanner.Overview().RowCount(), 2);
+    EXPECT_EQ(scanner.Overview().Cell(OverviewFileColumn, 1), QStringLiteral("A.AGR"));
+    EXPECT_EQ(scanner.Shortfall().NoDevice, QStringList{QStringLiteral("ZEROS.AGR")});
+    EXPECT_EQ(scanner.Shortfall().Unreadable, QStringList{QStringLiteral("ZERO.AGR")});
+    EXPECT_EQ(fakes.messageBoxes.size(), 1u);
+}
+
+// As files come from other systems: lone CR line ends (old Macintosh
+// programs), UTF-16 with its byte-order mark (Windows editors' "Unicode"),
+// and a name in Windows-1252 bytes from an old Windows share.
+TEST_F(BadInputTest, LoneCrUtf16AndALatin1NameGiveTheirDevices)
+{
+    QByteArray crOnly = ArchiveText(QStringLiteral("0012341"), kNames, kUnits, GoodLines());
+    crOnly.replace("\r\n", "\r");
+    WriteArchive(QStringLiteral("Cr.AGR"), crOnly);
+    WriteArchive(QStringLiteral("Unicode.AGR"),
+                 Utf16LittleEndianWithMark(ArchiveText(QStringLiteral("0012342"), kNames, kUnits, GoodLines())));
+    ASSERT_TRUE(WriteUnderNativeName(archiveDir, "M\xfcller.AGR",
+                                     ArchiveText(QStringLiteral("0012343"), kNames, kUnits, GoodLines())));
+
+    ASSERT_TRUE(Scan());
+    EXPECT_TRUE(fakes.messageBoxes.empty());
+    const struct {
+        QString file;
+        QString device;
+    } expected[] = {{QStringLiteral("Cr.AGR"), QStringLiteral("12341")},
+                    {QStringLiteral("Müller.AGR"), QStringLiteral("12343")},
+                    {QStringLiteral("Unicode.AGR"), QStringLiteral("12342")}};
+    ASSERT_EQ(overview.RowCount(), 4);
+    for (const auto& e : expected) {
+        const int row = OverviewRowOf(e.file);
+        ASSERT_GT(row, 0) << qPrintable(e.file);
+        EXPECT_EQ(overview.Cell(1, row), e.device);
+        // Each one evaluates to its readings.
+        evaluator->FirstFile = true;
+        SelectDevice(e.device, QString::number(row));
+        EXPECT_EQ(Times(), kGoodTimes) << qPrintable(e.file);
+        EXPECT_EQ(Column(2), (QStringList{"1000", "1010", "1020", "1030"})) << qPrintable(e.file);
+    }
+}
+
+// A file that matches the mask but gives no device, and one that cannot be
+// read, are named once, at the end of the scan, in the program's language.
+TEST_F(BadInputTest, FilesThatGiveNoDeviceAreNamedOnceAtTheEndOfTheScan)
+{
+    const QByteArray good = ArchiveText(QStringLiteral("0012345"), kNames, kUnits, GoodLines());
+    WriteArchive(QStringLiteral("A.AGR"), good);
+    WriteArchive(QStringLiteral("Leer.AGR"), QByteArray());
+    WriteArchive(QStringLiteral("Kopf.AGR"), ";CUSTNO=123\r\nO\t\t\t\r\n");
+    WriteArchive(QStringLiteral("Notiz.TXT"), "nicht gemeint\r\n");
+    ASSERT_TRUE(QDir(archiveDir).mkdir(QStringLiteral("Unter.AGR")));
+    ASSERT_TRUE(QFile::link(archiveDir + QStringLiteral("gone/nowhere.AGR"), archiveDir + QStringLiteral("L.AGR")));
+    // A name in Windows-1252 bytes that reads as a UTF-8 name beside it
+    // cannot be told apart from it: the UTF-8 one is read, the other named.
+    WriteArchive(QStringLiteral("Müller.AGR"), ArchiveText(QStringLiteral("0012346"), kNames, kUnits, GoodLines()));
+    ASSERT_TRUE(WriteUnderNativeName(archiveDir, "M\xfcller.AGR", good));
+
+    platform::SetPlatformDialogsGerman(true);
+    const auto resetLanguage = qScopeGuard([] { platform::ResetPlatformDialogsLanguage(); });
+    ASSERT_TRUE(Scan());
+    ASSERT_EQ(fakes.messageBoxes.size(), 1u);
+    EXPECT_EQ(fakes.messageBoxes[0].Text,
+              QStringLiteral("Diese Dateien in %1 ergeben kein Gerät (kein Dateikopf mit Geräte-Nr.):\n"
+                             "  Kopf.AGR\n  Leer.AGR\n\n"
+                             "Diese Dateien in %1 können nicht gelesen werden:\n  L.AGR\n  Müller.AGR")
+                  .arg(archiveDir));
+    EXPECT_EQ(overview.Cell(1, OverviewRowOf(QStringLiteral("Müller.AGR"))), QStringLiteral("12346"));
+    EXPECT_EQ(overview.RowCount(), 3);
+
+    // In English when the program runs in English.
+    platform::SetPlatformDialogsGerman(false);
+    ASSERT_TRUE(Scan());
+    ASSERT_EQ(fakes.messageBoxes.size(), 2u);
+    EXPECT_TRUE(fakes.messageBoxes[1].Text.startsWith(
+        QStringLiteral("These files in %1 yield no device (no header with a device number):\n  Kopf.AGR").arg(archiveDir)));
+    EXPECT_TRUE(fakes.messageBoxes[1].Text.contains(QStringLiteral("\n\nThese files in %1 cannot be read:\n  L.AGR").arg(archiveDir)));
+
+    // A scan the user stopped says nothing.
+    platform::MessagePump stop(0);
+    stop.SetAction([this] { state.Abort = true; });
+    reader.SetPump(&stop);
+    EXPECT_FALSE(Scan());
+    reader.SetPump(nullptr);
+    EXPECT_EQ(fakes.messageBoxes.size(), 2u);
+
+    // A long list names the first 20 and counts the rest.
+    platform::SetPlatformDialogsGerman(true);
+    TScanShortfall many;
+    for (int i = 0; i < 25; ++i)
+        many.NoDevice << QStringLiteral("F%1.AGR").arg(i, 2, 10, QLatin1Char('0'));
+    const QString text = ShortfallText(many, QStringLiteral("/arc/"));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n  F19.AGR\n  … und 5 weitere")));
+    EXPECT_FALSE(text.contains(QStringLiteral("F20.AGR")));
+    EXPECT_TRUE(ShortfallText(TScanShortfall{}, QStringLiteral("/arc/")).isEmpty());
 }
 
 // ---- Archives that end too early ------------------------------------------------------------
@@ -337,6 +517,40 @@ TEST_F(BadInputTest, DirectoryOfTenThousandArchivesIsScannedCompletely)
     for (int r = 1; r <= Count; ++r)
         devices.insert(overview.Cell(1, r));
     EXPECT_EQ(devices.size(), Count);
+}
+
+// The overview is a string grid of at most 65,535 rows. A directory with more
+// device channels than that fills it; the archives beyond it are counted and
+// the user is told, where they once went missing without a word.
+TEST_F(BadInputTest, FullOverviewSaysHowManyArchivesItLeftOut)
+{
+    state.Settings.GerKan = true;
+    state.ChannelCount = 8;
+    // 8,191 files of 8 channels fill 65,528 rows, the next file 6 more; 2
+    // of its channels and the 8 files after it find no row.
+    constexpr int Count = 8200;
+    for (int i = 0; i < Count; ++i) {
+        QByteArray bytes;
+        for (int c = 0; c < 8; ++c)
+            bytes += ";DEVNO" + QByteArray(1, char('A' + c)) + "=" + QByteArray::number(i * 8 + c + 1) + "\r\n";
+        bytes += "O\t\t\t\r\n";
+        QFile file(archiveDir + QStringLiteral("A%1.AGR").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    platform::SetPlatformDialogsGerman(true);
+    const auto resetLanguage = qScopeGuard([] { platform::ResetPlatformDialogsLanguage(); });
+    ASSERT_TRUE(Scan());
+    ASSERT_EQ(overview.RowCount(), 65535);
+    EXPECT_EQ(overview.Cell(1, 65534), QStringLiteral("65534"));
+    EXPECT_EQ(overview.Cell(OverviewFileColumn, 65534), QStringLiteral("A08191.AGR"));
+    EXPECT_EQ(scanner.Shortfall().ArchivesLeftOut, 9);
+    EXPECT_EQ(scanner.Shortfall().ChannelsLeftOut, 66);
+    ASSERT_EQ(fakes.messageBoxes.size(), 1u);
+    EXPECT_EQ(fakes.messageBoxes[0].Text,
+              QStringLiteral("Die Dateiübersicht ist mit 65535 Zeilen voll: In der Geräteauswahl fehlen "
+                             "9 Archivdateien ganz oder zum Teil (66 Kanäle)."));
+    EXPECT_EQ(fakes.messageBoxes[0].Flags & platform::mb::IconMask, platform::mb::IconExclamation);
 }
 
 } // namespace

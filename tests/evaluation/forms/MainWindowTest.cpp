@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: program directory, registry and
 // settings in a sandbox, every dialog faked.
 #include "base/ZT_Start.h"
+#include "evaluation/HeaderKeys.h"
 #include "evaluation/forms/AV_Haupt.h"
 #include "evaluation/forms/AV_Opt.h"
 #include "evaluation/forms/ZT_Baum.h"
@@ -36,6 +37,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 
@@ -171,6 +173,46 @@ TEST_F(MainWindowTest, FirstScanFillsTheTreeAndASelectedDeviceFillsTheTable)
     EXPECT_LT(DataRows(), 96);
     QTest::mouseClick(window->E_Schalter, Qt::LeftButton);
     EXPECT_EQ(DataRows(), 96);
+}
+
+// Archives as they come from other systems reach the tree, and a file that
+// gives no device is named once per scan: at the start and at a refresh.
+TEST_F(MainWindowTest, EveryReadableArchiveReachesTheTreeAndTheOthersAreNamedOncePerScan)
+{
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    // The second device's archive with lone CR line ends, under a name in
+    // Windows-1252 bytes as it comes from an old Windows share.
+    const QString second = archiveDir + QStringLiteral("Anlage2.AGR");
+    QFile file(second);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll().replace("\r\n", "\r");
+    file.close();
+    ASSERT_TRUE(QFile::remove(second));
+    {
+        QFile latin1;
+        const QByteArray name = QFile::encodeName(archiveDir) + "Anl\xe4ge2.AGR";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(latin1.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        ASSERT_EQ(latin1.write(bytes), bytes.size());
+    }
+    ASSERT_TRUE(testsupport::writeFile(archiveDir + QStringLiteral("Leer.AGR"), QByteArray()));
+
+    Start();
+    EXPECT_TRUE(hooks.directoryRequests.empty());
+    ASSERT_EQ(hooks.messageBoxes.size(), 1u);
+    EXPECT_EQ(hooks.messageBoxes[0].Text,
+              QStringLiteral("Diese Dateien in %1 ergeben kein Gerät (kein Dateikopf mit Geräte-Nr.):\n  Leer.AGR")
+                  .arg(archiveDir));
+    EXPECT_EQ(window->Scanner().Overview().Cell(OverviewFileColumn, 2), QStringLiteral("Anläge2.AGR"));
+    ASSERT_TRUE(DeviceEntry(1).isValid());
+    Select(DeviceEntry(1));
+    EXPECT_FALSE(TabAus_Form->StringGrid1->isHidden());
+    EXPECT_EQ(DataRows(), 96);
+
+    QTest::mouseClick(window->Aktualisieren_Knopf, Qt::LeftButton);
+    EXPECT_EQ(hooks.messageBoxes.size(), 2u);
 }
 
 TEST_F(MainWindowTest, ThePreviewButtonShowsTheTablesPagesInTheirOwnWindow)
