@@ -120,6 +120,28 @@ TEST_F(EvaluatorTest, FormattedNumbersAndDeviceHeaderRowOff)
     EXPECT_TRUE(table.EvaluationLabel().isEmpty());
 }
 
+// Numbers with an exponent keep their value in a formatted cell, and the
+// differences are those of the values the archive holds.
+TEST_F(EvaluatorTest, FormattedNumbersWithAnExponentKeepTheirValueAndDifference)
+{
+    state.Settings.Format = true;
+    state.Settings.ZahlenFormat = QStringLiteral("############.##");
+    table.SetTableMode(false, true, 9);
+    evaluator->View().Differenz = true;
+    WriteArchive(QStringLiteral("A.AGR"),
+                 ArchiveText(QStringLiteral("7"), kNames, kUnits,
+                             {DataLine(1, QStringLiteral("01.01.2004 00:15:00"), {"1.5E+10", "3,50E-20"}),
+                              DataLine(2, QStringLiteral("01.01.2004 00:30:00"), {"2.0E10", "1E10"})}));
+    FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("7")}});
+    SelectDevice(QStringLiteral("7"), QStringLiteral("1"));
+
+    ASSERT_EQ(Grid().ColCount(), 6);
+    EXPECT_EQ(Column(2), (QStringList{" 1.5E+10", "  2.0E10"}));
+    EXPECT_EQ(Column(3), (QStringList{"3.50E-20", "    1E10"}));
+    EXPECT_EQ(Column(4), (QStringList{QStringLiteral("5000000000"), QString()}));
+    EXPECT_EQ(Column(5), (QStringList{QStringLiteral("10000000000"), QString()}));
+}
+
 // ---- Day and month values --------------------------------------------------------
 
 TEST_F(EvaluatorTest, DayValuesFindTheDayBeginOnNinetyMinuteGridFromQuarterHourData)
