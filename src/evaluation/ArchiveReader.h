@@ -101,5 +101,7 @@ void StripLeadingZeros(QString& text);
 // the fraction and a bare decimal point go, a whole number gets ".0", leading
 // zeros go, and the text is padded on the left to 8 characters
 // ("00123" "   123.0", "12,500" "    12.5", "12.000" "      12").
-// An empty text stays empty.
+// Zeros go only from a fraction of digits up to the end of the text; a
+// number with an exponent keeps its value ("3,50E-20" "3.50E-20", "1E10"
+// "    1E10"). An empty text stays empty.
 void FormatNumberText(QString& text);

@@ -12,6 +12,7 @@
 #include "evaluation/TableModel.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessagePump.h"
+#include "platform/PlatformTexts.h"
 #include "platform/StringGrid.h"
 
 #include <algorithm>
@@ -352,6 +353,7 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
     keyDay_ = INT64_MIN;
     keysPending_ = false;
     RowLimitReached = false;
+    UnreadableLines = 0;
     limitSeconds_ = INT64_MAX;
     titleRow_ = -1;
     CoveredEnd = PeriodEffectiveEnd;
@@ -500,7 +502,7 @@ void TEvaluator::StartTable(int row)
     const TTableOutputParams* params = table_.Params();
     table_.ClearTable(params != nullptr ? params->DruckDateiName : QString());
     // A counter difference of the previous table does not belong to this one.
-    table_.SetEvaluationLabel(QString());
+    SetEvaluationLabel(QString());
     if (hooks_.InstallTableDrawCell)
         hooks_.InstallTableDrawCell();
     platform::TStringGridModel& grid = table_.Grid();
@@ -750,8 +752,12 @@ void TEvaluator::EvaluateDataLine(QStringView line)
             ordinal = field;
         } else if (index == 1) {
             const DateTimeValue t = reader_.ParseTimestamp(field);
-            if (t == 0.0)
+            if (t == 0.0) {
+                // Whether it belongs to the period cannot be told: the user
+                // learns how many such lines there were.
+                ++UnreadableLines;
                 return;
+            }
             const int64_t seconds = platform::ToWholeSeconds(t);
             if (seconds < startSeconds_ || seconds > endSeconds_)
                 return;
@@ -1000,6 +1006,9 @@ void TEvaluator::FinishEvaluation()
 
     const bool gridShown = grid.ColCount() > 1 && grid.RowCount() > nameRow_ + 2;
     const bool titleShown = gridShown && !table_.TitleLines().isEmpty();
+    // The note on unreadable lines stands with every table shown, with a
+    // counter difference or without, and also when no table could be shown.
+    SetEvaluationLabel(QString());
     if (hooks_.ShowTable)
         hooks_.ShowTable(gridShown, titleShown);
 
@@ -1179,7 +1188,7 @@ void TEvaluator::ShowCounterDifference(int fromRow, int toRow)
     while (toRow > fromRow && value(toRow) == NoNumber)
         --toRow;
     if (fromRow >= toRow) {
-        table_.SetEvaluationLabel(QString());
+        SetEvaluationLabel(QString());
         return;
     }
 
@@ -1229,5 +1238,34 @@ void TEvaluator::ShowCounterDifference(int fromRow, int toRow)
     replace(QStringLiteral("[ZST_End_Val]"), TrimControlChars(grid.Cell(valueCol, toRow)), false);
     replace(QStringLiteral("[ZST_Diff]"), TrimControlChars(table_.FormatDifference(state_.Settings.ZahlenFormat, v2 - v1)),
             false);
-    table_.SetEvaluationLabel(text);
+    SetEvaluationLabel(text);
+}
+
+void TEvaluator::SetEvaluationLabel(const QString& text)
+{
+    const QString note = UnreadableLinesNote(UnreadableLines);
+    if (note.isEmpty())
+        table_.SetEvaluationLabel(text);
+    else if (text.isEmpty())
+        table_.SetEvaluationLabel(note);
+    else
+        table_.SetEvaluationLabel(text + QStringLiteral("; ") + note);
+}
+
+QString TEvaluator::UnreadableLinesNote(int count)
+{
+    if (count <= 0)
+        return QString();
+    const QString n = QString::number(count);
+    if (platform::PlatformDialogsGerman())
+        return count == 1 ? QStringLiteral("Hinweis: 1 Datenzeile der gewählten Archive konnte nicht gelesen werden "
+                                           "(Zeitstempel nicht lesbar).")
+                          : QStringLiteral("Hinweis: ") + n
+                                + QStringLiteral(" Datenzeilen der gewählten Archive konnten nicht gelesen werden "
+                                                 "(Zeitstempel nicht lesbar).");
+    return count == 1 ? QStringLiteral("Note: 1 data line of the chosen archives could not be read "
+                                       "(time stamp not readable).")
+                      : QStringLiteral("Note: ") + n
+                            + QStringLiteral(" data lines of the chosen archives could not be read "
+                                             "(time stamp not readable).");
 }

@@ -128,8 +128,12 @@ public:
     void PutTableCell(int col, QStringView text);
     // The counter-evaluation text for the grid rows from and to (after the
     // table was finished: column 1 the dates, column 2 the first values) into
-    // the evaluation label. Rows without a reading are skipped inward.
+    // the evaluation label. Rows without a reading are skipped inward. The
+    // note on unreadable data lines stays behind it.
     void ShowCounterDifference(int fromRow, int toRow);
+    // The note that count data lines could not be read, in the program's
+    // language; empty for none.
+    static QString UnreadableLinesNote(int count);
 
     // ---- State the main window reads --------------------------------------------
     QString Selection;           // grouping caption of the selected entry
@@ -144,6 +148,9 @@ public:
     double DayBegin = -1.0;      // fraction of a day; -1.0 = find it in the data
     uint16_t StatusColumn = 0;   // 0 = none
     bool RowLimitReached = false;
+    // Data lines of the evaluation's archives whose time stamp could not be
+    // read: they have no place in the table, inside the period or outside.
+    int UnreadableLines = 0;
     platform::DateTimeValue PeriodStart = 0;
     platform::DateTimeValue PeriodEnd = 0;
     platform::DateTimeValue PeriodEffectiveEnd = 0;
@@ -244,6 +251,9 @@ private:
     // found no row on, sets CoveredEnd and names it in the title lines.
     void CutAtRowLimit();
     void FinishEvaluation();
+    // The evaluation label: text (the counter difference or nothing) and
+    // the note on unreadable data lines.
+    void SetEvaluationLabel(const QString& text);
     // Runs the pump when its interval has passed.
     void LetMessagesThrough();
     void AddDifferenceColumns();

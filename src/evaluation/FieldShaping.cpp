@@ -11,7 +11,44 @@
 namespace {
 
 constexpr qsizetype CellWidth = 8;
-constexpr double NoNumber = -9999.0;
+
+bool IsDigit(char16_t c)
+{
+    return unsigned(c) - unsigned(u'0') < 10;
+}
+
+// Whether f[begin, end) is a number written with an exponent: blanks, a
+// sign, a mantissa of digits with at most one point, 'E' or 'e', a sign and
+// at least one digit. Its zeros are part of its value.
+bool IsExponentNumber(const char16_t* f, qsizetype begin, qsizetype end)
+{
+    qsizetype i = begin;
+    while (i < end && f[i] == u' ')
+        ++i;
+    if (i < end && (f[i] == u'+' || f[i] == u'-'))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < end; ++i) {
+        if (IsDigit(f[i]))
+            ++digits;
+        else if (f[i] == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0 || i == end || (f[i] != u'E' && f[i] != u'e'))
+        return false;
+    ++i;
+    if (i < end && (f[i] == u'+' || f[i] == u'-'))
+        ++i;
+    if (i == end)
+        return false;
+    for (; i < end; ++i)
+        if (!IsDigit(f[i]))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -41,11 +78,24 @@ qsizetype ShapeNumberField(QStringView field, char16_t* out)
                     point = k;
         }
         bool done = false;
-        if (point >= 0) {
-            while (end - begin >= 2 && buf[end - 1] == u'0')
-                --end;
-            if (end > begin && (buf[end - 1] == u'.' || buf[end - 1] == u','))
-                --end;
+        if (IsExponentNumber(buf, begin, end)) {
+            // Only zeros in front of the mantissa's first digit go.
+            while (end - begin > 1 && buf[begin] == u'0' && IsDigit(buf[begin + 1]))
+                ++begin;
+            while (end - begin < CellWidth)
+                buf[--begin] = u' ';
+            done = true;
+        } else if (point >= 0) {
+            // Trailing zeros go from a fraction of digits only.
+            bool fraction = true;
+            for (qsizetype k = point + 1; k < end && fraction; ++k)
+                fraction = IsDigit(buf[k]);
+            if (fraction) {
+                while (end - begin >= 2 && buf[end - 1] == u'0')
+                    --end;
+                if (end > begin && buf[end - 1] == u'.')
+                    --end;
+            }
             if (end > begin && buf[end - 1] == u':') {
                 --end;
                 done = true;
@@ -66,4 +116,3 @@ qsizetype ShapeNumberField(QStringView field, char16_t* out)
     platform::MoveChars(out, buf + begin, std::size_t(end - begin));
     return end - begin;
 }
-

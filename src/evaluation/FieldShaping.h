@@ -3,7 +3,10 @@
 // formatted, the column has a unit): ',' becomes '.', trailing zeros of a
 // fraction and a bare point go, a whole number gets ".0", leading zeros go,
 // and blanks in front make it 8 characters. A field ending in ':' after its
-// zeros went loses the ':' and is left as it stands otherwise.
+// zeros went loses the ':' and is left as it stands otherwise. Zeros go only
+// from a fraction of digits that runs to the end of the field; a number with
+// an exponent ("1.5E+10") keeps every digit and gets no ".0", only the zeros
+// in front of its mantissa go.
 #include "base/ZT_Tools.h"
 #include "platform/CharCopy.h"
 

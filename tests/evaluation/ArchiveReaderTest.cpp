@@ -445,6 +445,7 @@ TEST(ParseTimestamp, LayoutsWhenThePlatformCannotRead)
     EXPECT_EQ(state.DateLayout.HourPos, 10);
     EXPECT_EQ(Seconds(reader.ParseTimestamp(u"14.03.85 23:59:58")), Seconds(At(1985, 3, 14, 23, 59, 58)));
     EXPECT_EQ(Seconds(reader.ParseTimestamp(u"14.03.79 00:00:01")), Seconds(At(2079, 3, 14, 0, 0, 1)));
+    EXPECT_EQ(Seconds(reader.ParseTimestamp(u"14.03.80 06:00:00")), Seconds(At(1980, 3, 14, 6)));
 
     // Month 85 does not exist for the platform's "M/d/yy".
     EXPECT_EQ(Seconds(reader.ParseTimestamp(u"85/03/14 06:00:00")), Seconds(At(1985, 3, 14, 6)));

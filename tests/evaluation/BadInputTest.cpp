@@ -5,6 +5,7 @@
 #include "EvaluatorFixture.h"
 
 #include "evaluation/ArchiveScan.h"
+#include "base/ZT_Tools.h"
 #include "platform/PlatformTexts.h"
 #include "support/TestSupport.h"
 
@@ -396,6 +397,76 @@ TEST_F(BadInputTest, TimeStampsWithLettersGiveNoRowAndStopNothing)
     FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("0012345")}});
     SelectDevice(QStringLiteral("0012345"), QStringLiteral("1"));
     EXPECT_EQ(Times(), kGoodTimes);
+}
+
+// Lines whose time stamp cannot be read have no place in the table: the
+// evaluation label says how many of the chosen archives' lines were lost, in
+// the program's language, beside the counter difference or alone.
+TEST_F(BadInputTest, UnreadableTimeStampsAreCountedInTheEvaluationLabel)
+{
+    struct LanguageReset {
+        ~LanguageReset() { platform::ResetPlatformDialogsLanguage(); }
+    } reset;
+    const QStringList values{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0")};
+    QStringList a = GoodLines();
+    a.insert(2, DataLine(7, Ts(QStringLiteral("24:00:00")), values));
+    a.append(DataLine(8, Ts(QStringLiteral("06:00:60")), values));
+    // Outside the period but readable: no loss of this table.
+    a.append(DataLine(9, QStringLiteral("01.02.2004 00:15:00"), values));
+    WriteArchive(QStringLiteral("A.AGR"), ArchiveText(QStringLiteral("0012345"), kNames, kUnits, a));
+    WriteArchive(QStringLiteral("B.AGR"),
+                 ArchiveText(QStringLiteral("0012345"), kNames, kUnits,
+                             {DataLine(10, QStringLiteral("29.02.2005 00:15:00"), values),
+                              DataLine(11, QStringLiteral("31.04.2004 00:15:00"), values)}));
+    WriteArchive(QStringLiteral("G.AGR"), ArchiveText(QStringLiteral("0012345"), kNames, kUnits, GoodLines()));
+    FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("0012345")},
+                            {QStringLiteral("B.AGR"), QStringLiteral("0012345")},
+                            {QStringLiteral("G.AGR"), QStringLiteral("0012345")}});
+    const QString counter = QStringLiteral("01.01.2004 00:15:00 1000 - 01.01.2004 01:00:00 1030: ")
+        + TrimControlChars(table.FormatDifference(state.Settings.ZahlenFormat, 30));
+
+    platform::SetPlatformDialogsGerman(true);
+    SelectDevice(QStringLiteral("0012345"), QStringLiteral("1,2"));
+    EXPECT_EQ(Times(), kGoodTimes);
+    EXPECT_EQ(evaluator->UnreadableLines, 4);
+    const QString german4 = QStringLiteral("Hinweis: 4 Datenzeilen der gewählten Archive konnten nicht gelesen werden "
+                                           "(Zeitstempel nicht lesbar).");
+    EXPECT_EQ(table.EvaluationLabel(), counter + QStringLiteral("; ") + german4);
+    // Marked rows get their own counter difference, and the note stays.
+    evaluator->ShowCounterDifference(Grid().FixedRows(), Grid().FixedRows() + 1);
+    EXPECT_TRUE(table.EvaluationLabel().endsWith(QStringLiteral("; ") + german4)) << table.EvaluationLabel().toStdString();
+
+    // Without the counter the note stands alone.
+    evaluator->View().Zaehler = false;
+    evaluator->View().Differenz = true;
+    SelectDevice(QStringLiteral("0012345"), QStringLiteral("1,2"));
+    EXPECT_EQ(table.EvaluationLabel(), german4);
+    evaluator->View().Zaehler = true;
+    evaluator->View().Differenz = false;
+
+    // No table at all: the lines that could not be read are named all the same.
+    SelectDevice(QStringLiteral("0012345"), QStringLiteral("2"));
+    EXPECT_EQ(statusTexts.back(), 2);
+    EXPECT_EQ(table.EvaluationLabel(),
+              QStringLiteral("Hinweis: 2 Datenzeilen der gewählten Archive konnten nicht gelesen werden "
+                             "(Zeitstempel nicht lesbar)."));
+
+    platform::SetPlatformDialogsGerman(false);
+    SelectDevice(QStringLiteral("0012345"), QStringLiteral("1"));
+    EXPECT_EQ(table.EvaluationLabel(),
+              counter + QStringLiteral("; Note: 2 data lines of the chosen archives could not be read "
+                                       "(time stamp not readable)."));
+    EXPECT_EQ(TEvaluator::UnreadableLinesNote(1),
+              QStringLiteral("Note: 1 data line of the chosen archives could not be read (time stamp not readable)."));
+    platform::SetPlatformDialogsGerman(true);
+    EXPECT_EQ(TEvaluator::UnreadableLinesNote(1),
+              QStringLiteral("Hinweis: 1 Datenzeile der gewählten Archive konnte nicht gelesen werden "
+                             "(Zeitstempel nicht lesbar)."));
+
+    // A table without a lost line says nothing of the kind.
+    SelectDevice(QStringLiteral("0012345"), QStringLiteral("3"));
+    EXPECT_EQ(evaluator->UnreadableLines, 0);
+    EXPECT_EQ(table.EvaluationLabel(), counter);
 }
 
 // "1X:30:00" read as 00:30 would, with merging on, overwrite the genuine

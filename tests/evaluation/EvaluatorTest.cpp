@@ -120,6 +120,28 @@ TEST_F(EvaluatorTest, FormattedNumbersAndDeviceHeaderRowOff)
     EXPECT_TRUE(table.EvaluationLabel().isEmpty());
 }
 
+// Numbers with an exponent keep their value in a formatted cell, and the
+// differences are those of the values the archive holds.
+TEST_F(EvaluatorTest, FormattedNumbersWithAnExponentKeepTheirValueAndDifference)
+{
+    state.Settings.Format = true;
+    state.Settings.ZahlenFormat = QStringLiteral("############.##");
+    table.SetTableMode(false, true, 9);
+    evaluator->View().Differenz = true;
+    WriteArchive(QStringLiteral("A.AGR"),
+                 ArchiveText(QStringLiteral("7"), kNames, kUnits,
+                             {DataLine(1, QStringLiteral("01.01.2004 00:15:00"), {"1.5E+10", "3,50E-20"}),
+                              DataLine(2, QStringLiteral("01.01.2004 00:30:00"), {"2.0E10", "1E10"})}));
+    FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("7")}});
+    SelectDevice(QStringLiteral("7"), QStringLiteral("1"));
+
+    ASSERT_EQ(Grid().ColCount(), 6);
+    EXPECT_EQ(Column(2), (QStringList{" 1.5E+10", "  2.0E10"}));
+    EXPECT_EQ(Column(3), (QStringList{"3.50E-20", "    1E10"}));
+    EXPECT_EQ(Column(4), (QStringList{QStringLiteral("5000000000"), QString()}));
+    EXPECT_EQ(Column(5), (QStringList{QStringLiteral("10000000000"), QString()}));
+}
+
 // ---- Day and month values --------------------------------------------------------
 
 TEST_F(EvaluatorTest, DayValuesFindTheDayBeginOnNinetyMinuteGridFromQuarterHourData)
@@ -167,6 +189,22 @@ TEST_F(EvaluatorTest, DayValuesOfTenMinuteDataKeepTheLinesAroundTheDayBegin)
 
     EXPECT_EQ(Column(1), (QStringList{"01.01.2004 05:50:00", "01.01.2004 06:00:00", "01.01.2004 06:10:00",
                                       "02.01.2004 05:50:00", "02.01.2004 06:00:00", "02.01.2004 06:10:00"}));
+}
+
+// Exactly 12 minutes from the day begin is outside its window.
+TEST_F(EvaluatorTest, DayValuesDropTheLinesTwelveMinutesFromTheDayBegin)
+{
+    const QString d = QStringLiteral("01.01.2004");
+    WriteArchive("A.AGR", ArchiveText("5", kNames, kUnits,
+                                      {DataLine(1, Ts(d, "05:48:00"), {"1"}), DataLine(2, Ts(d, "05:50:00"), {"2"}),
+                                       DataLine(3, Ts(d, "06:00:00"), {"3"}), DataLine(4, Ts(d, "06:10:00"), {"4"}),
+                                       DataLine(5, Ts(d, "06:12:00"), {"5"})}));
+    FillOverview(overview, {{"A.AGR", "5", "123", "06"}});
+    evaluator->View().ViewMode = 1;
+    state.Settings.HoleTB = true;
+    state.Settings.ZeitImmer = true;
+    SelectDevice("5", "1");
+    EXPECT_EQ(Column(2), (QStringList{"2", "3", "4"}));
 }
 
 TEST_F(EvaluatorTest, DayBeginCellThatIsNoHourFallsBackToDetection)
@@ -225,6 +263,26 @@ TEST_F(DifferenceTest, DifferenceColumnsBracketTheValuesIntoAndOutOfASpecialEven
     EXPECT_EQ(Column(4), (QStringList{Diff(10), Br(15), Br(5), Diff(20), ""}));
     EXPECT_EQ(Column(5), (QStringList{Diff(1), Br(2), Br(4), Diff(8), ""}));
     EXPECT_EQ(Column(0), (QStringList{"0", "0", "1", "0", "0"}));
+}
+
+// With differences the period takes the reading at midnight after its last
+// day, so that the last day's row has its difference; without, it does not.
+TEST_F(DifferenceTest, DifferencesTakeTheReadingAtMidnightAfterThePeriod)
+{
+    WriteArchive(QStringLiteral("A.AGR"),
+                 ArchiveText(QStringLiteral("5"), kNames, kUnits,
+                             {DataLine(1, Ts(QStringLiteral("01.01.2004"), "23:45:00"), {"100", "1", "0"}),
+                              DataLine(2, Ts(QStringLiteral("02.01.2004"), "00:00:00"), {"130", "2", "0"})}));
+    FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("5")}});
+    SetPeriod(QStringLiteral("01.01.2004"), QStringLiteral("01.01.2004"));
+    evaluator->View().Differenz = true;
+    SelectDevice(QStringLiteral("5"), QStringLiteral("1"));
+    EXPECT_EQ(Column(2), (QStringList{"100", "130"}));
+    EXPECT_EQ(Column(4), (QStringList{Diff(30), ""}));
+
+    evaluator->View().Differenz = false;
+    SelectDevice(QStringLiteral("5"), QStringLiteral("1"));
+    EXPECT_EQ(Column(2), QStringList{"100"});
 }
 
 TEST_F(DifferenceTest, WithoutCounterOnlyDateAndDifferenceColumnsRemain)
@@ -612,6 +670,21 @@ TEST_F(EvaluatorTest, TenMinuteDataOfTwoDevicesWithClocksThreeSecondsApartShareR
     EXPECT_EQ(DataRow(0), (QStringList{"0", "01.01.2004 00:10:00", "1", "11"}));
     EXPECT_EQ(DataRow(1), (QStringList{"0", "01.01.2004 00:20:00", "2", "12"}));
     EXPECT_EQ(DataRow(2), (QStringList{"0", "01.01.2004 00:30:00", "3", "13"}));
+}
+
+// A clock a few seconds behind rounds to the quarter hour it belongs to.
+TEST_F(EvaluatorTest, ADeviceWhoseClockRunsSecondsBehindSharesTheQuarterHourRow)
+{
+    const QString d = QStringLiteral("01.01.2004");
+    WriteArchive("A.AGR", ArchiveText("111", kNames, kUnits,
+                                      {DataLine(1, Ts(d, "00:15:00"), {"1"}), DataLine(2, Ts(d, "00:30:00"), {"2"})}));
+    WriteArchive("B.AGR", ArchiveText("222", kNames, kUnits,
+                                      {DataLine(1, Ts(d, "00:14:58"), {"11"}), DataLine(2, Ts(d, "00:29:58"), {"12"})}));
+    FillOverview(overview, {{"A.AGR", "111"}, {"B.AGR", "222"}});
+    Select(1, "123", HeaderKeyTable[hkCustNo].Caption, QString(), "1,2");
+    ASSERT_EQ(DataRows(), 2);
+    EXPECT_EQ(DataRow(0), (QStringList{"0", "01.01.2004 00:15:00", "1", "11"}));
+    EXPECT_EQ(DataRow(1), (QStringList{"0", "01.01.2004 00:30:00", "2", "12"}));
 }
 
 // ---- Status decoding ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "evaluation/FieldShaping.h"
 
+#include "evaluation/ArchiveReader.h"
+
 #include "base/ZT_Tools.h"
 
 #include <QString>
@@ -31,6 +33,53 @@ TEST(FieldShaping, NumberFieldsBecomeEightCharacterCells)
     EXPECT_EQ(Shaped("0012:,0"), "0012");        // a ':' at the end goes, and nothing else happens
     EXPECT_EQ(Shaped("-0012"), " -0012.0");      // a sign stops the zeros going
     EXPECT_EQ(Shaped(""), "");
+}
+
+// Zeros go from the fraction of a plain decimal number only: a number with an
+// exponent keeps its value, and so does any text whose zeros after the point
+// belong to something else. Both ways to a formatted cell give the same text.
+TEST(FieldShaping, ZerosGoOnlyFromTheFractionOfAPlainDecimal)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        // Exponents: every zero stays, a decimal comma becomes a point.
+        {"1.5E+10", " 1.5E+10"}, {"2.0E10", "  2.0E10"}, {"3,50E-20", "3.50E-20"}, {"1,5E+10", " 1.5E+10"},
+        {"2.0E+00", " 2.0E+00"}, {"1E10", "    1E10"}, {"1e3", "     1e3"}, {"10E0", "    10E0"},
+        {"-2.50E-30", "-2.50E-30"}, {"+1.0e+20", "+1.0e+20"}, {" 1,5E+10", " 1.5E+10"},
+        {"0E0", "     0E0"}, {"0.0E0", "   0.0E0"}, {"0,50E+10", "0.50E+10"}, {".5E10", "   .5E10"},
+        // Leading zeros of the mantissa go, one digit stays.
+        {"00012,500E+03", "12.500E+03"}, {"000E10", "    0E10"}, {"0001.0E10", "  1.0E10"},
+        // No exponent after all: the old rules, but no zeros behind the fraction.
+        {"1.5E", "    1.5E"}, {"1.50E+", "  1.50E+"}, {"E10", "   E10.0"}, {"1.5E+1.0", "1.5E+1.0"},
+        {"5,0 kWh 10", "5.0 kWh 10"}, {"1,5/10", "  1.5/10"}, {"12.30 0", " 12.30 0"},
+        // Plain decimals, as always.
+        {"00123", "   123.0"}, {"12,500", "    12.5"}, {"12.000", "      12"}, {"100,0", "     100"},
+        {"0,50", "     0.5"}, {"10", "    10.0"}, {"1000", "  1000.0"}, {"-0012,50", " -0012.5"},
+        {"12:30.0", "   12:30"}, {"12:.0", "12"}, {",0", "        "}, {"0.000", "       0"},
+    };
+    for (const auto& [in, out] : cases) {
+        const QString field = QString::fromLatin1(in);
+        EXPECT_EQ(Shaped(field).toStdString(), out) << in;
+        QString text = field;
+        FormatNumberText(text);
+        EXPECT_EQ(text.toStdString(), out) << in;
+    }
+}
+
+// The general way and its plain reference agree on any field, numbers with
+// exponents, signs, blanks and colons among them.
+TEST(FieldShaping, TheGeneralWayIsTheReferenceForEveryField)
+{
+    std::mt19937 rng(37);
+    const char16_t alphabet[] = u"000123456789,.,.EeE+-: x";
+    for (int trial = 0; trial < 100000; ++trial) {
+        const int length = int(rng() % 12);
+        QString field;
+        for (int k = 0; k < length; ++k)
+            field += QChar(alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)]);
+        QString text = field;
+        FormatNumberText(text);
+        ASSERT_EQ(Shaped(field).toStdString(), text.toStdString()) << field.toStdString();
+    }
 }
 
 // The direct way for fields of digits must give the text of the general way

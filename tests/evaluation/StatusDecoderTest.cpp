@@ -75,6 +75,8 @@ TEST_F(StatusDecoderTest, SpecialEventAgainstTheOrdinaryList)
     EXPECT_EQ(decoder.IsSpecialEvent(Line("1\t2\t5")), u'0');
     EXPECT_EQ(decoder.IsSpecialEvent(Line("1\t2\t0x\t5")), u'0');
     EXPECT_EQ(decoder.IsSpecialEvent(Line("1\t2\t0xg")), u'0');
+    // Three characters are a code.
+    EXPECT_EQ(decoder.IsSpecialEvent(Line("1\t2\t0x1")), u'1');
     EXPECT_EQ(decoder.IsSpecialEvent(QString()), u'0');
     EXPECT_TRUE(decoder.IsSpecialEventLine(Line("1\t2\t0x0001")));
     // The first TAB "0x" counts, wherever an "x" or a "0x" stands before it.

@@ -437,6 +437,37 @@ TEST_F(MainWindowTest, SelectAllMarksTheDataShowsTheChartPanelAndTheCounterDiffe
     EXPECT_FALSE(window->ChartOptions().View3D);
 }
 
+// Lines whose time stamp cannot be read are named under the table, beside the
+// counter difference, and stay named when marked rows get their own.
+TEST_F(MainWindowTest, TheTableSaysHowManyDataLinesCouldNotBeRead)
+{
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    QFile file(archiveDir + QStringLiteral("Anlage1.AGR"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    const QByteArray day = QDate::currentDate().addDays(-2).toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
+    file.write("901\t" + day + " 24:00:00\t00001000\t0001,5\r\n");
+    file.write("902\t" + day + " 06:00:60\t00001000\t0001,5\r\n");
+    file.write("903\t31.04.2004 00:15:00\t00001000\t0001,5\r\n");
+    file.close();
+    Start();
+    window->ZST_Schalter->setChecked(true);
+    Select(DeviceEntry(0));
+    ASSERT_EQ(DataRows(), 96);
+
+    const QString note = QStringLiteral("Hinweis: 3 Datenzeilen der gewählten Archive konnten nicht gelesen werden "
+                                        "(Zeitstempel nicht lesbar).");
+    EXPECT_FALSE(TabAus_Form->Auswert_Label->isHidden());
+    EXPECT_TRUE(TabAus_Form->Auswert_Label->text().endsWith(QStringLiteral("; ") + note))
+        << TabAus_Form->Auswert_Label->text().toStdString();
+    QTest::mouseClick(TabAus_Form->AllesMarkieren_Knopf, Qt::LeftButton);
+    EXPECT_TRUE(TabAus_Form->Auswert_Label->text().endsWith(QStringLiteral("; ") + note));
+
+    // The other device's archive has no such line.
+    Select(DeviceEntry(1));
+    EXPECT_FALSE(TabAus_Form->Auswert_Label->text().contains(QStringLiteral("Hinweis")));
+}
+
 TEST_F(MainWindowTest, UpdateRescansAndHidesTheTable)
 {
     StoreArchivePath(archiveDir);
