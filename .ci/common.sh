@@ -10,6 +10,8 @@ qt6-svg-dev qt6-translations-l10n libqcustomplot-dev libqcustomplot2.1-qt6 libxl
 # for the tests that print to a printer queue of their own.
 VALDRAN_TEST_PACKAGES="libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-draw-nogui \
 libwmf-bin unrtf poppler-utils unzip xvfb xauth openbox cups"
+# Python runs the sample-archive script, which a test runs as developers do.
+VALDRAN_TEST_PACKAGES="$VALDRAN_TEST_PACKAGES python3"
 
 valdran_install_packages() {
     local missing=""
