@@ -10,6 +10,8 @@ qt6-svg-dev qt6-translations-l10n libqcustomplot-dev libqcustomplot2.1-qt6 libxl
 # for the tests that print to a printer queue of their own.
 VALDRAN_TEST_PACKAGES="libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-draw-nogui \
 libwmf-bin unrtf poppler-utils unzip xvfb xauth openbox cups locales"
+# Python runs the sample-archive script, which a test runs as developers do.
+VALDRAN_TEST_PACKAGES="$VALDRAN_TEST_PACKAGES python3"
 # The locale the program's users work under; CI runs the suite under it as
 # well as under C, and tests that need it set it themselves.
 VALDRAN_USER_LOCALE="de_DE.UTF-8"

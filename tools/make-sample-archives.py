@@ -22,10 +22,10 @@ Header texts use the devices' substitute characters:
   [ ^ ] < @ > ? {   stand for   Ä Ö Ü ä ö ü ß °
 """
 
+import argparse
 import math
 import os
 import random
-import sys
 from datetime import datetime, timedelta
 
 START = datetime(2026, 9, 1, 0, 0, 0)
@@ -419,10 +419,22 @@ def logbook_lines(dev, rng):
     return lines
 
 
-def main():
+def parse_arguments(argv):
     here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "archives")
-    out_dir = os.path.normpath(out_dir)
+    summary, _, details = __doc__.partition("\n\n")
+    parser = argparse.ArgumentParser(
+        description=summary,
+        epilog=details.split("Usage:")[0].strip(),
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("output", nargs="?", metavar="OUTPUT_DIRECTORY",
+                        default=os.path.join(here, "..", "data", "archives"),
+                        help="where the archives are written (default: data/archives "
+                             "next to this tools directory)")
+    return parser.parse_args(argv)
+
+
+def main(argv=None):
+    out_dir = os.path.normpath(parse_arguments(argv).output)
     os.makedirs(out_dir, exist_ok=True)
 
     temps = make_outdoor_temperatures(random.Random(SEED))

@@ -315,14 +315,14 @@ uint8_t TArchiveReader::ParseHeaderLine(const QString& line, QString& key, QStri
             value = FieldsAsLines(rest).left(ArchiveTextLength);
             return hlHeader;
         }
+        // A line without a type field leaves the device type and family as
+        // they stand (the reader empties them when a file starts).
         if (fields.size() > 3) {
             state_.DeviceType = fields[3];
             const QString& type = state_.DeviceType;
             if (type.size() == 5 && type[0] == QLatin1Char('Q') && type[1] == QLatin1Char('M')
                 && type[2] == QLatin1Char('4') && type[4] == QLatin1Char('0'))
                 state_.RVDevice = 0;
-        } else {
-            state_.DeviceType.clear();
         }
         QString designation = fields[1];
         if (!designation.isEmpty())

@@ -489,6 +489,7 @@ void TEvaluator::StartTable(int row)
     slotRows_.clear();
     eventRows_.clear();
     deviceColumns_.clear();
+    deviceNamedColumns_.clear();
     archive_ = 1;
     rowKeys_.clear();
     rowKeys_.reserve(std::size_t(InitialRowCount));
@@ -1003,6 +1004,8 @@ void TEvaluator::FinishEvaluation()
     } else {
         StatusColumn = 0;
     }
+    // Before the difference columns, which take over the names.
+    NameColumnsByDevice();
 
     const bool gridShown = grid.ColCount() > 1 && grid.RowCount() > nameRow_ + 2;
     const bool titleShown = gridShown && !table_.TitleLines().isEmpty();
@@ -1043,6 +1046,36 @@ void TEvaluator::FinishEvaluation()
         hooks_.Status(2);
     if (grid.ColCount() > 2)
         grid.SetFixedCols(2);
+}
+
+void TEvaluator::NameColumnsByDevice()
+{
+    if (nameRow_ != 0)
+        return;
+    int devices = 0;
+    for (auto it = deviceColumns_.cbegin(); it != deviceColumns_.cend(); ++it)
+        if (!it.value().empty())
+            ++devices;
+    // One device's columns are told apart by their names; and columns moved
+    // since the fill no longer stand where their devices put them.
+    platform::TStringGridModel& grid = table_.Grid();
+    if (devices < 2 || grid.ColumnOrderChanges() != fillColumnOrder_)
+        return;
+    for (auto it = deviceColumns_.cbegin(); it != deviceColumns_.cend(); ++it) {
+        for (const TDeviceColumn& column : it.value()) {
+            // The key column is gone: fill column c is grid column c - 1,
+            // and value columns stand right of the date column (1).
+            const int col = column.column - 1;
+            if (col < 2 || col >= grid.ColCount())
+                continue;
+            const QString name = grid.Cell(col, nameRow_);
+            const QString header = it.key() + QLatin1Char(' ') + name;
+            // Written like every header cell, so the column widens for it.
+            if (!table_.SetCell(header, nameRow_ + 1, col))
+                throw EEvaluationError("table column beyond the grid");
+            deviceNamedColumns_.insert(header, name);
+        }
+    }
 }
 
 void TEvaluator::AddDifferenceColumns()
@@ -1175,7 +1208,7 @@ void TEvaluator::ShowCounterDifference(int fromRow, int toRow)
         return;
     const platform::TStringGridModel& grid = table_.Grid();
     const int valueCol = 2;
-    if (decoder_.IsStatusKey(grid.Cell(valueCol, nameRow_)))
+    if (decoder_.IsStatusKey(ValueNameOf(grid.Cell(valueCol, nameRow_))))
         return;
 
     fromRow = std::max(fromRow, grid.FixedRows());

@@ -161,6 +161,11 @@ public:
     platform::DateTimeValue CoveredEnd = 0;
     // Grid row of the value names: 1 with the device header row, else 0.
     int NameRow() const { return nameRow_; }
+    // The value name a name-row cell stands for. Without the device header
+    // row, a table of several devices heads each of their columns with the
+    // device number and the value name ("111 VA"); this answers "VA" for it,
+    // and any other text unchanged.
+    QString ValueNameOf(const QString& headerText) const { return deviceNamedColumns_.value(headerText, headerText); }
     // The difference columns take the numbers of the value cells kept while
     // the table is filled (true), or read every text back (false). Both give
     // the same table; the second is there to compare with.
@@ -258,6 +263,9 @@ private:
     void LetMessagesThrough();
     void AddDifferenceColumns();
     void EnsureTableColumnWidths();
+    // Without the device header row, when columns of more than one device
+    // are in the table: the device number before each value name.
+    void NameColumnsByDevice();
 
     TEvaluationState& state_;
     TArchiveReader& reader_;
@@ -304,6 +312,8 @@ private:
         int column;
     };
     QHash<QString, std::vector<TDeviceColumn>> deviceColumns_;
+    // The headers NameColumnsByDevice wrote, with the value names they hold.
+    QHash<QString, QString> deviceNamedColumns_;
     uint32_t archive_ = 0;       // counts the EvaluateRow calls of a table
 
     // With difference columns: the number each value cell reads as (the

@@ -344,12 +344,23 @@ QStringList TStatusDecoder::EventHintLines(const QString& cell, const QString& c
     return lines;
 }
 
+namespace {
+
+// The value name of a column: its name-row cell, as the context reads it.
+QString ColumnValueName(const platform::TStringGridModel& grid, int col, const TCellClickContext& context)
+{
+    if (context.NameRow < 0 || context.NameRow >= platform::MaxGridCount)
+        return QString();
+    const QString cell = grid.Cell(col, context.NameRow);
+    return context.ValueNameOf ? context.ValueNameOf(cell) : cell;
+}
+
+} // namespace
+
 bool TStatusDecoder::ShowEventHint(const platform::TStringGridModel& grid, int col, int row, int x, int y,
                                    const TCellClickContext& context, const TEvaluationHooks& hooks)
 {
-    const QString name = (context.NameRow >= 0 && context.NameRow < platform::MaxGridCount)
-                             ? grid.Cell(col, context.NameRow)
-                             : QString();
+    const QString name = ColumnValueName(grid, col, context);
     const QStringList lines = EventHintLines(grid.Cell(col, row), name, context.RVDevice);
     if (lines.isEmpty())
         return false;
@@ -379,9 +390,7 @@ TCellClickResult TStatusDecoder::TableCellClick(platform::TStringGridModel& grid
         DecodeStatusCell(grid, col, row, context.RVDevice);
         return TCellClickResult::Decoded;
     }
-    const QString name = (context.NameRow >= 0 && context.NameRow < platform::MaxGridCount)
-                             ? grid.Cell(col, context.NameRow)
-                             : QString();
+    const QString name = ColumnValueName(grid, col, context);
     if (IsEventColumnName(name) && ShowEventHint(grid, col, row, x, y, context, hooks))
         return TCellClickResult::HintShown;
     return TCellClickResult::Nothing;

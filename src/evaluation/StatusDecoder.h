@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -37,6 +38,9 @@ struct TCellClickContext {
     int StatusColumn = 0;        // the table's status column, 0 = none
     int NameRow = 0;             // grid row of the value names
     uint8_t RVDevice = 1;        // family of the current archive: 1 RV, 0 QM
+    // The value name a name-row cell stands for, when a header may hold more
+    // than the name (the device number before it); empty: the cell itself.
+    std::function<QString(const QString&)> ValueNameOf = {};
 };
 
 // What TableCellClick did.

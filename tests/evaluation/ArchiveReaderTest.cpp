@@ -334,17 +334,50 @@ TEST(ParseHeaderLine, MetaLineFamilyAndShortForms)
     state.RVDevice = 1;
     reader.ParseHeaderLine(QStringLiteral("M\t1\t2\tQM400\textra"), key, value);
     EXPECT_EQ(state.RVDevice, 0);
+}
 
-    // Three fields: no device type, designation and device number as usual.
-    state.DeviceType = QStringLiteral("alt");
-    EXPECT_EQ(reader.ParseHeaderLine(QStringLiteral("M\t5 (Gas)\t0042"), key, value), hlHeader);
-    EXPECT_EQ(value, QStringLiteral("0042/5"));
-    EXPECT_TRUE(state.DeviceType.isEmpty());
-
-    // Two fields or fewer: the fields as lines.
-    EXPECT_EQ(reader.ParseHeaderLine(QStringLiteral("M\t5 (Gas)"), key, value), hlHeader);
-    EXPECT_EQ(key, QStringLiteral("DEVNOA"));
-    EXPECT_EQ(value, QStringLiteral("\n5 (Gas)\n"));
+// What a meta line gives by the number of its fields ("M" not counted as one:
+// the text before the first TAB is field 0). Only a line with a type field
+// (entry 3, empty or not) sets the device type and may make the family QM;
+// shorter lines leave both as an earlier meta line of the file left them.
+TEST(ParseHeaderLine, MetaLineByFieldCount)
+{
+    struct Case {
+        const char* line;
+        const char* typeBefore;
+        uint8_t rvBefore;
+        const char* value;
+        const char* typeAfter;
+        uint8_t rvAfter;
+        QStringList names;
+    };
+    const Case cases[] = {
+        // Two entries or fewer: the fields as lines, nothing else changes.
+        {"Mabc", "QM410", 0, "abc\n", "QM410", 0, {"abc"}},
+        {"M\t5 (Gas)", "QM410", 0, "\n5 (Gas)\n", "QM410", 0, {"", "5 (Gas)"}},
+        // Three: device number and designation; type and family stay.
+        {"M\t5 (Gas)\t0042", "QM410", 0, "0042/5", "QM410", 0, {"", "5 (Gas)", "0042"}},
+        {"M\t\t0042", "RV715", 1, "0042", "RV715", 1, {"", "", "0042"}},
+        // Four or more: the type is entry 3, also when it is empty.
+        {"M\t5 (Gas)\t0042\t", "QM410", 0, "0042/5", "", 0, {"", "5 (Gas)", "0042", ""}},
+        {"M\t5 (Gas)\t0042\tRV715", "", 1, "0042/5", "RV715", 1, {"", "5 (Gas)", "0042", "RV715"}},
+        {"M\t12 (Brenner)\t0000815\tQM410\tV2.14", "", 1, "0000815/12", "QM410", 0,
+         {"", "12 (Brenner)", "0000815", "QM410", "V2.14"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TEvaluationState state;
+        TArchiveReader reader(state);
+        state.DeviceType = QString::fromUtf8(c.typeBefore);
+        state.RVDevice = c.rvBefore;
+        QString key, value;
+        EXPECT_EQ(reader.ParseHeaderLine(QString::fromUtf8(c.line), key, value), hlHeader);
+        EXPECT_EQ(key, QStringLiteral("DEVNOA"));
+        EXPECT_EQ(value, QString::fromUtf8(c.value));
+        EXPECT_EQ(state.DeviceType, QString::fromUtf8(c.typeAfter));
+        EXPECT_EQ(state.RVDevice, c.rvAfter);
+        EXPECT_EQ(state.ValueNames, c.names);
+    }
 }
 
 TEST(ParseHeaderLine, LogbookMetaLines)

@@ -3,6 +3,7 @@
 #include "EvaluatorFixture.h"
 
 #include "base/ZT_Tools.h"
+#include "evaluation/TableCommands.h"
 #include "support/ArchiveGenerator.h"
 #include "support/TestSupport.h"
 
@@ -489,14 +490,115 @@ TEST_F(EvaluatorTest, GroupOfThreeDevicesShowsFirstColumnsSkipsLogbooksAndSingle
         ASSERT_EQ(Grid().ColCount(), 5);
         if (header) {
             EXPECT_EQ(Row(0), (QStringList{"", "", "111", "222", "333"}));
+            EXPECT_EQ(Row(1), (QStringList{"", "Zeit", "VA", "VA", "VA"}));
+        } else {
+            // No device row: each column says its device beside the value name.
+            EXPECT_EQ(Row(0), (QStringList{"", "Zeit", "111 VA", "222 VA", "333 VA"}));
         }
-        EXPECT_EQ(Row(Grid().FixedRows() - 2), (QStringList{"", "Zeit", "VA", "VA", "VA"}));
         ASSERT_EQ(DataRows(), 2);
         EXPECT_EQ(DataRow(0), (QStringList{"0", "01.01.2004 00:15:00", "100", "200", "300"}));
         EXPECT_EQ(DataRow(1), (QStringList{"0", "01.01.2004 00:30:00", "1001", "2001", "3001"}));
         EXPECT_EQ(table.TitleLines(), QStringList{QStringLiteral("Kunde 123           |")});
         EXPECT_TRUE(evaluator->FirstColumnsOnly);
         EXPECT_EQ(evaluator->Selection, HeaderKeyTable[hkCustNo].Caption);
+    }
+}
+
+// Without the device header row a table of several devices heads each of
+// their columns with the device number and the value name, so two columns
+// "VA" over "m3" can be told apart; the difference columns take that name
+// over, every column is wide enough for its header, and the headers reach the
+// copied text and the HTML file as every header does. A table of one device,
+// and a table with the device row, keep the plain names.
+TEST_F(EvaluatorTest, ColumnsOfSeveralDevicesWithoutTheDeviceRowNameTheirDevice)
+{
+    const QString d = QStringLiteral("01.01.2004");
+    for (const QString& device : {QStringLiteral("111"), QStringLiteral("222")}) {
+        const QString v = device.left(1);
+        WriteArchive(device + ".AGR",
+                     ArchiveText(device, kNames, kUnits,
+                                 {DataLine(1, Ts(d, "00:15:00"), {v + "00", "1"}),
+                                  DataLine(2, Ts(d, "00:30:00"), {v + "10", "2"})}));
+    }
+    WriteArchive("111b.AGR", ArchiveText("111", kNames, kUnits, {DataLine(3, Ts(d, "00:45:00"), {"120", "3"})}));
+    FillOverview(overview, {{"111.AGR", "111"}, {"222.AGR", "222"}, {"111b.AGR", "111"}});
+    state.Settings.KopfZeile = false;
+    evaluator->View().Differenz = true;
+
+    // A group of the two devices: one column per device, named by it.
+    Select(1, QStringLiteral("123"), HeaderKeyTable[hkCustNo].Caption, QString(), QStringLiteral("1,2,3"));
+    ASSERT_EQ(Grid().FixedRows(), 2);
+    const QString diff = QLatin1Char('-') + evaluator->View().DifferenzCaption;
+    EXPECT_EQ(Row(0), (QStringList{"", "Zeit", "111 VA", "222 VA", "111 VA" + diff, "222 VA" + diff}));
+    EXPECT_EQ(Row(1), (QStringList{"", "", "m3", "m3", "m3", "m3"}));
+    EXPECT_EQ(Column(2), (QStringList{"100", "110", "120"}));
+    EXPECT_EQ(Column(3), (QStringList{"200", "210", ""}));
+    for (int c = 2; c < Grid().ColCount(); ++c)
+        EXPECT_GE(Grid().ColWidth(c), table.TextColumnWidth(Grid().CellView(c, 0))) << c;
+    EXPECT_GT(Grid().ColWidth(4), table.TextColumnWidth(QStringView(u"VA-Differenz")));
+
+    // Copied with the headers: the names as the grid shows them.
+    Grid().SetSelection({2, 2, 3, 2});
+    QString copied;
+    ASSERT_EQ(BuildCopyText(Grid(), true, copied), TCopyResult::Ok);
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("Zeit\t111 VA\t222 VA\n\tm3\tm3\n"))) << copied.toStdString();
+    // The HTML file: every header row of a column in its header cell.
+    THtmlExportInput html;
+    html.Grid = &Grid();
+    const QByteArray file = BuildHtml(QStringLiteral("T.HTM"), html);
+    EXPECT_TRUE(file.contains("<B><P>111 VAm3</P></B>")) << file.constData();
+    EXPECT_TRUE(file.contains("<B><P>222 VA" + diff.toLatin1() + "m3</P></B>")) << file.constData();
+
+    // One device over two archives: the names stay plain.
+    Select(1, QStringLiteral("111"), HeaderKeyTable[hkDevNo].Caption, QString(), QStringLiteral("1,3"));
+    EXPECT_EQ(Row(0), (QStringList{"", "Zeit", "VA", "VB", "VA" + diff, "VB" + diff}));
+    // With the device row the names stay plain under it.
+    state.Settings.KopfZeile = true;
+    Select(1, QStringLiteral("123"), HeaderKeyTable[hkCustNo].Caption, QString(), QStringLiteral("1,2,3"));
+    EXPECT_EQ(Row(0), (QStringList{"", "", "111", "222", "111", "222"}));
+    EXPECT_EQ(Row(1), (QStringList{"", "Zeit", "VA", "VA", "VA" + diff, "VA" + diff}));
+}
+
+// A column named with its device keeps what its value name means: a status
+// column in the first value column gives no counter difference, and a click
+// on an event column shows the event hint under the plain column name.
+TEST_F(EvaluatorTest, ColumnsNamedByDeviceKeepTheMeaningOfTheirValueNames)
+{
+    const QString d = QStringLiteral("01.01.2004");
+    state.Settings.KopfZeile = false;
+    evaluator->View().Alles = true;
+    struct Case {
+        QString name;
+        bool counterDifference;
+        bool hint;
+    };
+    for (const Case& c : {Case{"VA", true, false}, Case{"StAe", false, false}, Case{"St.1", true, true}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        // The group shows the first value column of each archive only.
+        const QStringList names{"Zeit", c.name, "VB"};
+        const QStringList units{"", "", "m3"};
+        for (const QString& device : {QStringLiteral("111"), QStringLiteral("222")})
+            WriteArchive(device + ".AGR", ArchiveText(device, names, units,
+                                                      {DataLine(1, Ts(d, "00:15:00"), {"1", "7"}),
+                                                       DataLine(2, Ts(d, "00:30:00"), {"5", "8"})}));
+        FillOverview(overview, {{"111.AGR", "111"}, {"222.AGR", "222"}});
+        Select(1, QStringLiteral("123"), HeaderKeyTable[hkCustNo].Caption, QString(), QStringLiteral("1,2"));
+        ASSERT_EQ(Row(0), (QStringList{"", "Zeit", "111 " + c.name, "222 " + c.name}));
+        EXPECT_EQ(evaluator->ValueNameOf("222 " + c.name), c.name);
+        EXPECT_EQ(table.EvaluationLabel().isEmpty(), !c.counterDifference) << table.EvaluationLabel().toStdString();
+
+        QStringList hintLines;
+        hooks.ShowEventHint = [&hintLines](const QStringList& lines, int, int) { hintLines = lines; };
+        TCellClickContext context;
+        context.NameRow = evaluator->NameRow();
+        context.ValueNameOf = [this](const QString& header) { return evaluator->ValueNameOf(header); };
+        const TCellClickResult result =
+            decoder.TableCellClick(Grid(), 3, Grid().FixedRows() + 1, 10, 10, context, hooks);
+        EXPECT_EQ(result == TCellClickResult::HintShown, c.hint);
+        if (c.hint) {
+            EXPECT_EQ(hintLines, QStringList{QStringLiteral("St.1#5: ")});
+        }
+        decoder.HideEventHint(hooks);
     }
 }
 

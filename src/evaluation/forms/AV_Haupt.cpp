@@ -1334,6 +1334,7 @@ void TAV_HauptFormular::TableMouseUp(const TGridMouseEvent& event)
         TCellClickContext context;
         context.StatusColumn = evaluator_->StatusColumn;
         context.NameRow = evaluator_->NameRow();
+        context.ValueNameOf = [this](const QString& header) { return evaluator_->ValueNameOf(header); };
         context.RVDevice = state_.RVDevice;
         // A decoded status is read in the cell: its column grows to show it
         // whole (a code turned back stays in the width it has).
