@@ -3,6 +3,7 @@
 #include "base/ZT_Tools.h"
 #include "base/forms/FormPosition.h"
 #include "platform/forms/BarLayouts.h"
+#include "platform/forms/WindowFrame.h"
 #include "base/forms/ZT_DateiPfad.h"
 #include "base/forms/ZT_PfadMaske.h"
 #include "evaluation/GridSort.h"
@@ -177,12 +178,11 @@ void TAV_HauptFormular::FormCreate(const QStringList& arguments)
     tableParams_.SchriftName = view.FontName;
     tableParams_.SchriftGroesse = view.FontSize;
 
-    // Full screen less 40 pixels; the position component restores a stored
-    // position when the window is shown and stores it when it closes.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        setGeometry(0, 0, area.width(), std::max(200, area.height() - 40));
-    }
+    // The screen's width and its height less 40 pixels, frame included, the
+    // frame's top left at the screen's; the position component restores a
+    // stored position when the window is shown and stores it when it closes.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        platform::SetOuterGeometry(this, MainWindowBounds(screen->geometry(), screen->availableGeometry()));
     FormPosition1 = new TFormPosition(this);
     FormPosition1->setObjectName(QStringLiteral("FormPosition1"));
     FormPosition1->SetDepot(TDepot::dpRegistry);

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +143,21 @@ TEST_F(MainWindowTest, ComposesOneWindowFromTheOtherWindowsControls)
     EXPECT_EQ(window->Zusatz_Schalter->text(), QStringLiteral("Alles"));
     EXPECT_EQ(window->ZST_Schalter->text(), QStringLiteral("Zähler"));
     EXPECT_TRUE(window->E_Schalter->isChecked());
+}
+
+TEST_F(MainWindowTest, AtFirstStartTheWholeWindowWithItsFrameIsOnTheScreenFromItsTopLeft)
+{
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    // The offscreen platform frames its windows (2 pixels a side): the frame,
+    // not the client area, begins at the screen's top left, and the window
+    // with its frame is the screen's width and its height less 40 pixels.
+    const QRect screen = window->screen()->geometry();
+    EXPECT_EQ(window->frameGeometry(), QRect(0, 0, screen.width(), screen.height() - 40));
+    EXPECT_GT(window->geometry().top(), 0);
 }
 
 TEST_F(MainWindowTest, FirstScanFillsTheTreeAndASelectedDeviceFillsTheTable)
