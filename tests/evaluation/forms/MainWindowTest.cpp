@@ -17,6 +17,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QCoreApplication>
@@ -596,6 +597,87 @@ TEST_F(MainWindowTest, EveryCellOfTheSampleTablesFitsItsColumn)
     }
     EXPECT_GE(devices, 3);
     EXPECT_GT(bracketed, 100);
+}
+
+// A click on a cell of an event column ("St.1") opens the hint of its codes
+// beside the pointer, not over the cell; it goes when the table loses the
+// focus: to the tree, where another device is chosen, or to the options
+// dialog.
+TEST_F(MainWindowTest, AnEventHintOpensBesideTheClickAndGoesWhenTheTableLosesTheFocus)
+{
+    ASSERT_TRUE(testsupport::writeFile(sandbox.programDir() + QStringLiteral("EvCd_DEU.TXT"),
+                                       "[RV_St.1]\r\n8=Netzausfall\r\n"));
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    // The first device's status column becomes an event column.
+    QFile file(archiveDir + QStringLiteral("Anlage1.AGR"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.contains("\tSTATUS\r\n"));
+    bytes.replace("\tSTATUS\r\n", "\tSt.1\r\n");
+    ASSERT_TRUE(testsupport::writeFile(archiveDir + QStringLiteral("Anlage1.AGR"), bytes));
+    Start();
+    window->resize(1000, 700);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(window->Zusatz_Schalter, Qt::LeftButton); // "Alles": every column of the archive
+    Select(DeviceEntry(0));
+
+    // A cell of the event column that holds a code.
+    const int nameRow = window->Evaluator().NameRow();
+    int col = -1, row = -1;
+    for (int c = Grid().FixedCols(); c < Grid().ColCount() && col < 0; ++c)
+        if (Grid().Cell(c, nameRow) == QLatin1String("St.1"))
+            col = c;
+    ASSERT_GT(col, 0);
+    for (int r = Grid().FixedRows(); r < Grid().RowCount() && row < 0; ++r)
+        if (Grid().Cell(col, r) == QLatin1String("8"))
+            row = r;
+    ASSERT_GT(row, 0);
+    platform::TStringGridView* view = TabAus_Form->StringGrid1;
+    auto clickCell = [&] {
+        view->ScrollInView(col, row);
+        QCoreApplication::processEvents();
+        const QRect cell = view->CellRect(col, row);
+        EXPECT_FALSE(cell.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        return cell;
+    };
+
+    const QRect cell = clickCell();
+    ASSERT_TRUE(window->EventHint->isVisible());
+    EXPECT_EQ(window->EventHint->text(), QStringLiteral("St.1#8: Netzausfall"));
+    const QRect hint = window->EventHint->geometry();
+    EXPECT_EQ(hint.topLeft(), view->viewport()->mapToGlobal(cell.center() + QPoint(6, 20)));
+    EXPECT_FALSE(hint.intersects(QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size())));
+    EXPECT_EQ(hint.width(), QFontMetrics(window->EventHint->font()).horizontalAdvance(window->EventHint->text()) + 12);
+    EXPECT_TRUE(view->hasFocus());
+
+    // Another device chosen in the tree.
+    QTreeView* tree = Tree().VST;
+    const QModelIndex other = DeviceEntry(1);
+    tree->scrollTo(other);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(other).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->currentIndex(), other);
+    EXPECT_FALSE(window->EventHint->isVisible());
+
+    // The options dialog opened over the table.
+    Select(DeviceEntry(0));
+    clickCell();
+    ASSERT_TRUE(window->EventHint->isVisible());
+    ASSERT_NE(Optionen_Form, nullptr);
+    bool hintWhileOpen = true;
+    QTimer::singleShot(0, Optionen_Form, [&] {
+        // The dialog takes the focus as a window manager gives it.
+        QTest::qWaitFor([] { return QApplication::activeWindow() == Optionen_Form; });
+        hintWhileOpen = window->EventHint->isVisible();
+        Optionen_Form->reject();
+    });
+    QTest::mouseClick(window->Optionen_Knopf, Qt::LeftButton);
+    EXPECT_FALSE(hintWhileOpen);
+    EXPECT_FALSE(window->EventHint->isVisible());
 }
 
 TEST_F(MainWindowTest, EventHintIsShownThroughTheHooksAndReleased)
