@@ -671,7 +671,7 @@ TEST_F(MainWindowTest, AnEventHintOpensBesideTheClickAndGoesWhenTheTableLosesThe
     bool hintWhileOpen = true;
     QTimer::singleShot(0, Optionen_Form, [&] {
         // The dialog takes the focus as a window manager gives it.
-        QTest::qWaitFor([] { return QApplication::activeWindow() == Optionen_Form; });
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Optionen_Form; }));
         hintWhileOpen = window->EventHint->isVisible();
         Optionen_Form->reject();
     });
