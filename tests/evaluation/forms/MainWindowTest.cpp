@@ -336,6 +336,69 @@ TEST_F(MainWindowTest, SettingsAreSavedOnCloseAndRestoredOnTheNextStart)
     EXPECT_EQ(window->State().Settings.ArchivPfad, archiveDir);
 }
 
+// A range marked with the mouse shows every row it takes: the rows before the
+// current cell in the marking colour, the current cell (the last one) in its
+// plain colour with the focus frame around it; the row below shows neither.
+TEST_F(MainWindowTest, AMarkedRangeShowsEveryRowItTakesTheCurrentCellWithTheFocusFrame)
+{
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    Start();
+    window->resize(1000, 700);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Select(DeviceEntry(0));
+    // Four rows without a special event (those stay yellow), and one more below.
+    const int col = Grid().FixedCols();
+    int first = -1;
+    for (int r = Grid().FixedRows(); r + 4 < Grid().RowCount() && first < 0; ++r) {
+        bool plain = true;
+        for (int k = 0; k <= 4; ++k)
+            plain = plain && Grid().Cell(0, r + k) != QLatin1String("1");
+        if (plain)
+            first = r;
+    }
+    ASSERT_GT(first, 0);
+    const int last = first + 3;
+    platform::TStringGridView* view = TabAus_Form->StringGrid1;
+    view->ScrollInView(col, first);
+    view->ScrollInView(col, last + 1);
+    QCoreApplication::processEvents();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->CellRect(col, first).center());
+    QTest::mouseMove(view->viewport(), view->CellRect(col, last).center());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->CellRect(col, last).center());
+    const platform::TGridRect sel = Grid().Selection();
+    ASSERT_EQ(sel.Top, first);
+    ASSERT_EQ(sel.Bottom, last);
+    ASSERT_EQ(Grid().Row(), last);
+    ASSERT_TRUE(view->hasFocus());
+
+    const QImage image = view->viewport()->grab().toImage();
+    auto inside = [&](int row) {
+        const QRect cell = view->CellRect(col, row);
+        return image.pixel(cell.left() + 2, cell.top() + 1);
+    };
+    auto framed = [&](int row) {
+        const QRect cell = view->CellRect(col, row);
+        const QRgb fill = inside(row);
+        int dots = 0;
+        for (int x = cell.left(); x < cell.right(); ++x)
+            dots += image.pixel(x, cell.top()) != fill ? 1 : 0;
+        return dots >= cell.width() / 4;
+    };
+    const QRgb marking = inside(first);
+    int shown = 0;
+    for (int r = first; r <= last + 1; ++r) {
+        const bool marked = inside(r) == marking;
+        SCOPED_TRACE(testing::Message() << "row " << r);
+        EXPECT_EQ(marked, r < last);
+        EXPECT_EQ(framed(r), r == last);
+        shown += marked || framed(r) ? 1 : 0;
+    }
+    // What the eye sees marked is what copy and the counter difference take.
+    EXPECT_EQ(shown, sel.Bottom - sel.Top + 1);
+}
+
 TEST_F(MainWindowTest, SpecialEventRowsAreYellowAlsoWhenSelected)
 {
     StoreArchivePath(archiveDir);
