@@ -101,6 +101,17 @@ protected:
         return frame;
     }
 
+    // A run on a busy machine may close before the window manager framed its
+    // window; it leaves the stored position as it was and shows nothing, so
+    // it is run again.
+    TBounds RunProgramUntilFramed()
+    {
+        TBounds frame = RunProgram();
+        for (int again = 0; again < 3 && frame.w < 0; ++again)
+            frame = RunProgram();
+        return frame;
+    }
+
     QTemporaryDir dir;
     testsupport::X11Session x11;
     QString display;
@@ -114,7 +125,7 @@ TEST_F(WindowPositionX11Test, AtFirstStartTheFrameFillsTheScreenLessFortyPixelsF
     // Nothing stored: the window's frame, title bar and all, begins at the
     // screen's top left and the whole window is the screen's width and its
     // height less 40 pixels.
-    EXPECT_EQ(RunProgram(), (TBounds{0, 0, 1280, 984}));
+    EXPECT_EQ(RunProgramUntilFramed(), (TBounds{0, 0, 1280, 984}));
     // A window that stayed where it was put has nothing new to store.
     EXPECT_EQ(Stored(), (TBounds{-1, -1, -1, -1}));
 }
@@ -127,7 +138,7 @@ TEST_F(WindowPositionX11Test, AStoredPositionIsTheFramesAndHoldsToThePixelOverTh
     for (const TBounds& placed : {TBounds{100, 60, 700, 500}, TBounds{0, 0, 800, 600}}) {
         Store(placed);
         for (int start = 1; start <= 3; ++start) {
-            EXPECT_EQ(RunProgram(), placed) << "the frame on the screen at start " << start;
+            EXPECT_EQ(RunProgramUntilFramed(), placed) << "the frame on the screen at start " << start;
             EXPECT_EQ(Stored(), placed) << "after start " << start;
         }
     }
