@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kXPos = QStringLiteral("XPos");
@@ -93,6 +95,18 @@ TFormBounds KeepFormOnScreen(const TFormBounds& stored, const QRect& screen)
     if (bottom <= qint64(b.Top) + 50)
         b.Top = screen.height() > b.Height ? int(bottom - b.Height) : screen.y();
     return b;
+}
+
+QRect MainWindowBounds(const QRect& screen, const QRect& available)
+{
+    const QRect whole = screen.isValid() ? screen : available;
+    if (!whole.isValid())
+        return {0, 0, 640, 480};
+    QRect free = available.isValid() ? available.intersected(whole) : whole;
+    if (!free.isValid())
+        free = whole;
+    const int height = std::min(whole.height() - 40, free.height());
+    return {free.x(), free.y(), free.width(), std::max(200, height)};
 }
 
 QString TFormPositionStore::GetIniFileName() const

@@ -46,6 +46,12 @@ bool HasStoredSize(const TFormBounds& stored);
 // the screen's near edge. Positions before the screen's start stay.
 TFormBounds KeepFormOnScreen(const TFormBounds& stored, const QRect& screen);
 
+// Where the main window goes when nothing is stored, frame included: the
+// screen's width and its height less 40 pixels (the room of a task bar), from
+// the screen's top left. Panels of the desktop are kept clear: the window
+// begins where the screen's free area begins and stays inside it.
+QRect MainWindowBounds(const QRect& screen, const QRect& available);
+
 // The bookkeeping of one window's position store: where it stores, whether it
 // is active, and the last bounds it restored or saved, so a close that moved
 // nothing writes nothing.

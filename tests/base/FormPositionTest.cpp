@@ -176,4 +176,25 @@ TEST(KeepFormOnScreen, ExtremeStoredValuesDoNotOverflow)
     EXPECT_EQ(b.Top, 424);
 }
 
+TEST_F(FormPositionTest, TheMainWindowFillsTheScreenLessFortyPixelsAndKeepsClearOfPanels)
+{
+    struct Case {
+        QRect screen, available, expected;
+    };
+    const Case cases[] = {
+        // A screen without panels: its width and its height less 40 pixels.
+        {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {0, 0, 1280, 984}},
+        // A panel at the bottom higher than 40 pixels: the window ends above it.
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1032}, {0, 0, 1920, 1032}},
+        // A panel at the top and one at the left: the window begins after them.
+        {{0, 0, 1280, 1024}, {48, 27, 1232, 997}, {48, 27, 1232, 984}},
+        // A second screen to the right of the first.
+        {{1280, 0, 1024, 768}, {1280, 0, 1024, 768}, {1280, 0, 1024, 728}},
+        // No free area known: the whole screen counts.
+        {{0, 0, 800, 600}, {}, {0, 0, 800, 560}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MainWindowBounds(c.screen, c.available), c.expected) << c.screen.width() << "x" << c.screen.height();
+}
+
 } // namespace

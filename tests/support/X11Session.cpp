@@ -7,8 +7,13 @@
 #include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -26,7 +31,93 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
+                                                                         &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The 32-bit values of a window's property (empty when it has none).
+std::vector<uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property)
+{
+    std::vector<uint32_t> values;
+    if (property == XCB_ATOM_NONE)
+        return values;
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, w, property, XCB_ATOM_CARDINAL, 0, 16);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                                          &std::free);
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        values.assign(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    return values;
+}
+
+std::vector<xcb_window_t> Children(xcb_connection_t* c, xcb_window_t w)
+{
+    std::vector<xcb_window_t> children;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+    if (tree) {
+        const xcb_window_t* list = xcb_query_tree_children(tree.get());
+        children.assign(list, list + xcb_query_tree_children_length(tree.get()));
+    }
+    return children;
+}
+
 } // namespace
+
+std::optional<QRect> X11Session::FramedWindowOf(qint64 pid) const
+{
+    if (display_.isEmpty())
+        return std::nullopt;
+    int screenNumber = 0;
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display_.toLatin1().constData(), &screenNumber), &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c))
+        return std::nullopt;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return std::nullopt;
+    const xcb_window_t root = screens.data->root;
+    const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+    const xcb_atom_t extentsAtom = Atom(c, "_NET_FRAME_EXTENTS");
+
+    // The window manager's frames are the root's children; the program's
+    // windows lie inside them.
+    std::vector<xcb_window_t> pending = Children(c, root);
+    for (std::size_t depth = 0; depth < 3 && !pending.empty(); ++depth) {
+        std::vector<xcb_window_t> next;
+        for (const xcb_window_t w : pending) {
+            const std::vector<uint32_t> owner = Cardinals(c, w, pidAtom);
+            const std::vector<uint32_t> extents = Cardinals(c, w, extentsAtom);
+            if (!owner.empty() && owner[0] == uint32_t(pid) && extents.size() == 4) {
+                std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
+                std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+                    xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
+                std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+                    xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr),
+                    &std::free);
+                if (attributes && geometry && origin && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+                    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+                    const int l = int(extents[0]), r = int(extents[1]), t = int(extents[2]), b = int(extents[3]);
+                    return QRect(origin->dst_x - l, origin->dst_y - t, geometry->width + l + r,
+                                 geometry->height + t + b);
+                }
+            }
+            const std::vector<xcb_window_t> children = Children(c, w);
+            next.insert(next.end(), children.begin(), children.end());
+        }
+        pending = std::move(next);
+    }
+    return std::nullopt;
+}
 
 X11Session::~X11Session()
 {

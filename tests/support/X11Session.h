@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QRect>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace testsupport {
 
@@ -24,6 +27,11 @@ public:
     // The system environment with DISPLAY set and QT_QPA_PLATFORM=xcb, and
     // HOME and XDG_CONFIG_HOME in a private directory.
     QProcessEnvironment Environment() const;
+
+    // The outer bounds (frame included, as the window manager reports its
+    // frame) of the window that the process pid shows on the screen, when it
+    // shows one the window manager has framed.
+    std::optional<QRect> FramedWindowOf(qint64 pid) const;
 
 private:
     QTemporaryDir dir_;

@@ -1,5 +1,7 @@
 #include "base/forms/FormPosition.h"
 
+#include "platform/forms/WindowFrame.h"
+
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -53,13 +55,11 @@ TFormBounds TFormPosition::ownerBounds() const
 {
     if (!owner_)
         return lastSeen_;
-    // The client area, position and size: what is stored is what is
-    // restored. The frame is not known before the window manager has framed
-    // the window, so a frame position given to a window that is not yet
-    // mapped places its client area there, and a frame position read back
-    // at close then lies higher by the title bar: the window would creep up
-    // at each start.
-    const QRect g = owner_->geometry();
+    // The outer bounds, frame included, as the window system counts a
+    // window's place and size. A placement that still waits for the window
+    // manager's frame answers its target, so a window closed before it was
+    // framed stores where it was meant to be, not where it was on its way.
+    const QRect g = platform::OuterGeometry(owner_);
     return {g.x(), g.y(), g.width(), g.height()};
 }
 
@@ -88,7 +88,7 @@ bool TFormPosition::restore()
         return false;
     if (target.Width != current.Width || target.Height != current.Height || target.Left != current.Left
         || target.Top != current.Top)
-        owner_->setGeometry(target.Left, target.Top, target.Width, target.Height);
+        platform::SetOuterGeometry(owner_, QRect(target.Left, target.Top, target.Width, target.Height));
     lastSeen_ = ownerBounds();
     return true;
 }

@@ -3,7 +3,9 @@
 // was. Created with its window as owner, it restores the stored bounds when the
 // window is shown for the first time and stores them again when the window is
 // allowed to close and when it is destroyed. The window's own code needs no
-// call: the component watches the window's events.
+// call: the component watches the window's events. Its bounds are the
+// window's outer ones, as the window system counts them: the frame's top left,
+// and the width and height with the frame.
 #include "base/FormPosition.h"
 
 #include <QObject>

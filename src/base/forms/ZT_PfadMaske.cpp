@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -105,8 +106,11 @@ TPfadMaske::TPfadMaske(QWidget* parent)
         DriveBox->addItem(root, root);
 
     connect(DriveBox, &QComboBox::currentIndexChanged, this, &TPfadMaske::DriveBoxChange);
-    connect(DirectoryList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { DirectoryListChange(); });
+    // A click only marks a folder; a double click (or Enter) makes it the
+    // current directory, as the list's hint says.
+    connect(DirectoryList, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { DirectoryListDblClick(index); });
+    DirectoryList->installEventFilter(this);
     connect(OK_Knopf, &QPushButton::clicked, this, &QDialog::accept);
     connect(Abbruch_Knopf, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -234,11 +238,22 @@ void TPfadMaske::DriveBoxChange(int index)
     PathLabel->setText(rootIndex.isValid() ? model_->filePath(rootIndex) : root);
 }
 
-void TPfadMaske::DirectoryListChange()
+void TPfadMaske::DirectoryListDblClick(const QModelIndex& index)
 {
-    const QModelIndex current = DirectoryList->currentIndex();
-    if (current.isValid())
-        PathLabel->setText(model_->filePath(current));
+    if (index.isValid())
+        PathLabel->setText(model_->filePath(index));
+}
+
+bool TPfadMaske::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter takes the marked folder, then goes on to the OK button as before:
+    // the keyboard's way to choose a folder and confirm it.
+    if (watched == DirectoryList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            DirectoryListDblClick(DirectoryList->currentIndex());
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TPfadMaske::BeginSelection(const QString& path, int left, int top)

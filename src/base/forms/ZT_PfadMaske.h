@@ -14,6 +14,7 @@
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
+class QModelIndex;
 class QPushButton;
 class QTreeView;
 
@@ -37,8 +38,9 @@ public:
     void BeginSelection(const QString& path, int left, int top);
     bool FinishSelection(int result, QString& path) const;
 
-    // The directory the tree shows as current (without a closing separator,
-    // except the root "/").
+    // The current directory, as the path label shows it: the start, a chosen
+    // volume's root or the folder last double-clicked (without a closing
+    // separator, except the root "/").
     QString CurrentDirectory() const;
     // Makes an existing directory current: its volume in the volume box, the
     // tree opened down to it. False when it is no directory.
@@ -61,9 +63,15 @@ public:
     QPushButton* OK_Knopf = nullptr;
     QPushButton* Abbruch_Knopf = nullptr;
 
+    // A double click in the directory list: the folder becomes the current
+    // directory (a single click only marks it).
+    void DirectoryListDblClick(const QModelIndex& index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void DriveBoxChange(int index);
-    void DirectoryListChange();
     void ShowVolume(const QString& root);
     int VolumeIndexFor(const QString& directory) const;
 

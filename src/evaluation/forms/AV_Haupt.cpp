@@ -3,6 +3,7 @@
 #include "base/ZT_Tools.h"
 #include "base/forms/FormPosition.h"
 #include "platform/forms/BarLayouts.h"
+#include "platform/forms/WindowFrame.h"
 #include "base/forms/ZT_DateiPfad.h"
 #include "base/forms/ZT_PfadMaske.h"
 #include "evaluation/GridSort.h"
@@ -31,6 +32,7 @@
 #include <QGroupBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +47,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -177,12 +180,11 @@ void TAV_HauptFormular::FormCreate(const QStringList& arguments)
     tableParams_.SchriftName = view.FontName;
     tableParams_.SchriftGroesse = view.FontSize;
 
-    // Full screen less 40 pixels; the position component restores a stored
-    // position when the window is shown and stores it when it closes.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        setGeometry(0, 0, area.width(), std::max(200, area.height() - 40));
-    }
+    // The screen's width and its height less 40 pixels, frame included, the
+    // frame's top left at the screen's; the position component restores a
+    // stored position when the window is shown and stores it when it closes.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        platform::SetOuterGeometry(this, MainWindowBounds(screen->geometry(), screen->availableGeometry()));
     FormPosition1 = new TFormPosition(this);
     FormPosition1->setObjectName(QStringLiteral("FormPosition1"));
     FormPosition1->SetDepot(TDepot::dpRegistry);
@@ -322,7 +324,9 @@ void TAV_HauptFormular::FormCreate(const QStringList& arguments)
     EventHint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
     EventHint->setObjectName(QStringLiteral("EventHint"));
     EventHint->setFrameShape(QFrame::Box);
-    EventHint->setMargin(3);
+    // 6 pixels beside the text and 2 above and below it, the box's line included.
+    EventHint->setContentsMargins(6, 2, 6, 2);
+    EventHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     EventHint->hide();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState appState) {
         if (appState != Qt::ApplicationActive)
@@ -1055,10 +1059,19 @@ void TAV_HauptFormular::ShowEventHint(const QStringList& lines, int x, int y)
 {
     if (!EventHint || !tabAus_ || !tabAus_->StringGrid1)
         return;
+    platform::TStringGridView* grid = tabAus_->StringGrid1;
+    // Below and right of the click, so the clicked cell stays readable; as
+    // wide as the widest line and as high as the lines, with a small border.
+    const QFontMetrics metrics(EventHint->font());
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
     EventHint->setText(lines.join(QLatin1Char('\n')));
-    EventHint->adjustSize();
-    EventHint->move(tabAus_->StringGrid1->viewport()->mapToGlobal(QPoint(x, y)));
+    EventHint->setGeometry(QRect(grid->viewport()->mapToGlobal(QPoint(x + 6, y + 20)),
+                                 QSize(widest + 12, int(lines.size()) * metrics.lineSpacing() + 4)));
     EventHint->show();
+    // Leaving the table releases the hint: it describes a cell of this table only.
+    grid->OnExit = [this] { ReleaseHint(); };
 }
 
 void TAV_HauptFormular::HideEventHint()

@@ -3,8 +3,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygon>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -447,11 +449,45 @@ void TStringGridView::DefaultDrawCell(QPainter& painter, int col, int row, const
     painter.setPen(text);
     painter.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      model_->Cell(col, row));
-    if (state.Focused && !state.Fixed) {
-        painter.setPen(QPen(text, 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+void TStringGridView::DrawFocusFrame(QPainter& painter, const QRect& rect) const
+{
+    if (rect.width() < 2 || rect.height() < 2)
+        return;
+    // Every other pixel of the cell's outline, walked round once so that no
+    // pixel is met twice (an inverted pixel inverted again would vanish).
+    const QRect r = rect.adjusted(0, 0, -1, -1);
+    QPolygon outline;
+    outline.reserve(2 * (r.width() + r.height()));
+    for (int x = r.left(); x < r.right(); ++x)
+        outline << QPoint(x, r.top());
+    for (int y = r.top(); y < r.bottom(); ++y)
+        outline << QPoint(r.right(), y);
+    for (int x = r.right(); x > r.left(); --x)
+        outline << QPoint(x, r.bottom());
+    for (int y = r.bottom(); y > r.top(); --y)
+        outline << QPoint(r.left(), y);
+    QPolygon dots;
+    dots.reserve(outline.size() / 2 + 1);
+    for (qsizetype i = 0; i < outline.size(); i += 2)
+        dots << outline[i];
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipping(false);
+    // Inverted, as the window system draws it, so the frame shows on
+    // whatever colour the cell was painted in; a device that cannot invert
+    // gets the frame in the text colour.
+    if (painter.paintEngine() && painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(QColor(255, 255, 255), 0));
     }
+    else {
+        painter.setPen(QPen(palette().color(QPalette::Text), 0));
+    }
+    painter.drawPoints(dots);
+    painter.restore();
 }
 
 void TStringGridView::paintEvent(QPaintEvent* event)
@@ -518,6 +554,11 @@ void TStringGridView::paintEvent(QPaintEvent* event)
             } catch (...) {
             }
             painter.restore();
+            // The current cell of a focused grid gets the focus frame over
+            // whatever the painter drew, also a replaced one: inside a marked
+            // range it is the cell that shows where the marking ends.
+            if (state.Focused)
+                DrawFocusFrame(painter, cell);
             ++lastPaintCells_;
             if (ColLine(col))
                 painter.fillRect(left + w, top, 1, h + hLine, lineColor_);

@@ -55,8 +55,13 @@ public:
     std::function<void()> OnExit;
 
     // The default cell painter: fixed and selected colours, the text left
-    // aligned 2 pixels inside the cell, a focus frame around the current cell.
+    // aligned 2 pixels inside the cell. The focus frame around the current
+    // cell of a focused grid is the view's own: it is drawn after the cell's
+    // painter, the default one or a replaced one.
     void DefaultDrawCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state);
+    // The window system's focus frame: every other pixel of the cell's
+    // outline, inverted.
+    void DrawFocusFrame(QPainter& painter, const QRect& rect) const;
 
     // ---- Geometry ---------------------------------------------------------
     // The cell under a viewport point, -1 for a coordinate outside the cells.

@@ -113,19 +113,50 @@ TEST_F(DirectoryDialog, CancelLeavesThePathAsItWas)
     EXPECT_EQ(path, start);
 }
 
-TEST_F(DirectoryDialog, TheTreeDrivesThePathLabelAndTheResult)
+// As the list's hint says: a click only marks a folder, a double click
+// makes it the current directory, which OK takes; Enter takes the marked
+// folder and confirms.
+TEST_F(DirectoryDialog, AClickMarksAFolderAndADoubleClickChoosesIt)
 {
     form_->BeginSelection(root_ + QStringLiteral("/Archiv/"), 0, 0);
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     auto* model = qobject_cast<QFileSystemModel*>(form_->DirectoryList->model());
     ASSERT_NE(model, nullptr);
-    const QModelIndex other = model->index(root_ + QStringLiteral("/Andere"));
-    ASSERT_TRUE(other.isValid());
-    form_->DirectoryList->setCurrentIndex(other);
-    EXPECT_EQ(form_->PathLabel->text(), root_ + QStringLiteral("/Andere"));
+    QTreeView* list = form_->DirectoryList;
+    // The folder list is read in the background.
+    auto shown = [&](const QString& dir) {
+        const QModelIndex index = model->index(dir);
+        list->scrollTo(index);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->visualRect(model->index(dir)).isEmpty(); }));
+        return list->visualRect(model->index(dir)).center();
+    };
+    const QString other = root_ + QStringLiteral("/Andere");
+    const QPoint at = shown(other);
 
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(list->currentIndex(), model->index(other));
+    EXPECT_EQ(form_->PathLabel->text(), root_ + QStringLiteral("/Archiv"));
     QString path = QStringLiteral("unverändert");
     EXPECT_TRUE(form_->FinishSelection(QDialog::Accepted, path));
-    EXPECT_EQ(path, root_ + QStringLiteral("/Andere/"));
+    EXPECT_EQ(path, root_ + QStringLiteral("/Archiv/"));
+
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(form_->PathLabel->text(), other);
+    EXPECT_TRUE(form_->FinishSelection(QDialog::Accepted, path));
+    EXPECT_EQ(path, other + QStringLiteral("/"));
+
+    // Marked with the keyboard's arrows, taken with Enter.
+    const QString customer = root_ + QStringLiteral("/Archiv/Kunde A");
+    shown(customer);
+    list->setFocus();
+    list->setCurrentIndex(model->index(customer));
+    EXPECT_EQ(form_->PathLabel->text(), other);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(form_->result(), QDialog::Accepted);
+    EXPECT_TRUE(form_->FinishSelection(form_->result(), path));
+    EXPECT_EQ(path, customer + QStringLiteral("/"));
 }
 
 TEST_F(DirectoryDialog, TheRootGivesASingleSeparator)

@@ -1,11 +1,13 @@
 #include "base/forms/FormPosition.h"
 
 #include "platform/Registry.h"
+#include "platform/forms/WindowFrame.h"
 #include "support/TestSupport.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -48,6 +50,20 @@ protected:
         return fp;
     }
     static void settle() { QCoreApplication::processEvents(); }
+    // Shown and on the screen, framed by the platform (the offscreen platform
+    // gives every window a frame of 2 pixels).
+    static void showFramed(QWidget& w)
+    {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        settle();
+    }
+    // Moved or sized by the user: the window's outer bounds change.
+    static void place(QWidget& w, int left, int top, int width, int height)
+    {
+        platform::SetOuterGeometry(&w, QRect(left, top, width, height));
+        settle();
+    }
 
     testsupport::ProgramSandbox sandbox;
 };
@@ -63,24 +79,22 @@ TEST_F(FormPositionFormTest, RestoresOnFirstShowAndSavesOnClose)
         EXPECT_EQ(sender, fp);
         ++restores;
     };
-    w.show();
-    settle();
+    showFramed(w);
     EXPECT_EQ(restores, 1);
-    EXPECT_EQ(w.geometry().topLeft(), QPoint(100, 120));
-    EXPECT_EQ(w.size(), QSize(400, 300));
+    // The stored bounds are the outer ones: the frame's top left, the size
+    // with the frame.
+    EXPECT_EQ(w.frameGeometry(), QRect(100, 120, 400, 300));
+    EXPECT_LT(w.size().height(), 300);
 
-    w.setGeometry(200, 220, w.width(), w.height());
-    w.resize(500, 320);
-    settle();
+    place(w, 200, 220, 500, 320);
     EXPECT_TRUE(w.close());
     EXPECT_EQ(Stored("Haupt"), (TFormBounds{200, 220, 500, 320}));
 
     // Shown again (as after being minimised): nothing is restored.
     WriteStoredFormBounds(TDepot::dpRegistry, QString(), "Haupt", {10, 10, 300, 300});
-    w.show();
-    settle();
+    showFramed(w);
     EXPECT_EQ(restores, 1);
-    EXPECT_EQ(w.geometry().topLeft(), QPoint(200, 220));
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(200, 220));
     w.hide();
 }
 
@@ -89,9 +103,8 @@ TEST_F(FormPositionFormTest, StoredPositionBeyondTheScreenIsPulledBack)
     WriteStoredFormBounds(TDepot::dpRegistry, QString(), "Weit", {1900, 10, 800, 600});
     QWidget w;
     attach(&w, "Weit");
-    w.show();
-    settle();
-    EXPECT_EQ(w.geometry().topLeft(), QPoint(480, 10));
+    showFramed(w);
+    EXPECT_EQ(w.frameGeometry(), QRect(480, 10, 800, 600));
     w.hide();
 }
 
@@ -100,10 +113,8 @@ TEST_F(FormPositionFormTest, RefusedCloseSavesNothing)
     WriteStoredFormBounds(TDepot::dpRegistry, QString(), "Busy", {50, 60, 300, 200});
     RefusingWidget w;
     TFormPosition* fp = attach(&w, "Busy");
-    w.show();
-    settle();
-    w.setGeometry(300, 310, w.width(), w.height());
-    settle();
+    showFramed(w);
+    place(w, 300, 310, 300, 200);
     w.refuse = true;
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
@@ -122,10 +133,8 @@ TEST_F(FormPositionFormTest, DestroyWithoutCloseStoresTheNewPosition)
     WriteStoredFormBounds(TDepot::dpRegistry, QString(), "Weg", {50, 60, 300, 200});
     auto* w = new QWidget;
     attach(w, "Weg");
-    w->show();
-    settle();
-    w->setGeometry(70, 80, w->width(), w->height());
-    settle();
+    showFramed(*w);
+    place(*w, 70, 80, 300, 200);
     delete w;
     EXPECT_EQ(Stored("Weg"), (TFormBounds{70, 80, 300, 200}));
 }
@@ -147,8 +156,7 @@ TEST_F(FormPositionFormTest, FirstStartStoresOnlyWhatChanged)
     int saves = 0;
     TFormPosition* fp = attach(&w, "Neu");
     fp->OnSave = [&](QObject*) { ++saves; };
-    w.show();
-    settle();
+    showFramed(w);
     // Nothing stored: the window keeps its bounds, and closing unchanged
     // writes nothing.
     EXPECT_EQ(w.size(), QSize(320, 240));
@@ -156,14 +164,14 @@ TEST_F(FormPositionFormTest, FirstStartStoresOnlyWhatChanged)
     EXPECT_EQ(saves, 0);
     platform::Registry reg;
     EXPECT_FALSE(reg.KeyExists("Software\\FormPos\\valdran\\Form_Neu"));
-    // Moved later, it is stored at the next close.
-    w.show();
-    settle();
-    w.setGeometry(40, 50, w.width(), w.height());
+    // Moved later, it is stored at the next close, with its frame.
+    showFramed(w);
+    w.move(40, 50);
     settle();
     w.close();
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(Stored("Neu"), (TFormBounds{40, 50, 320, 240}));
+    EXPECT_EQ(Stored("Neu"), (TFormBounds{40, 50, w.frameGeometry().width(), w.frameGeometry().height()}));
+    EXPECT_GT(Stored("Neu").Width, 320);
 }
 
 TEST_F(FormPositionFormTest, FormNameFallsBackToTheClassName)
@@ -183,9 +191,8 @@ TEST_F(FormPositionFormTest, DestroyedWindowIsStoredUnderItsOwnClassName)
     auto* fp = new TFormPosition(w);
     fp->SetDepot(TDepot::dpRegistry);
     fp->SetScreenArea(kScreen);
-    w->show();
-    settle();
-    w->setGeometry(33, 44, w->width(), w->height());
+    showFramed(*w);
+    w->move(33, 44);
     settle();
     delete w;
     EXPECT_EQ(Stored("Sonde_Form").Left, 33);

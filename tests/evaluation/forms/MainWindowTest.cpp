@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QCoreApplication>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -144,6 +146,21 @@ TEST_F(MainWindowTest, ComposesOneWindowFromTheOtherWindowsControls)
     EXPECT_EQ(window->Zusatz_Schalter->text(), QStringLiteral("Alles"));
     EXPECT_EQ(window->ZST_Schalter->text(), QStringLiteral("Zähler"));
     EXPECT_TRUE(window->E_Schalter->isChecked());
+}
+
+TEST_F(MainWindowTest, AtFirstStartTheWholeWindowWithItsFrameIsOnTheScreenFromItsTopLeft)
+{
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    // The offscreen platform frames its windows (2 pixels a side): the frame,
+    // not the client area, begins at the screen's top left, and the window
+    // with its frame is the screen's width and its height less 40 pixels.
+    const QRect screen = window->screen()->geometry();
+    EXPECT_EQ(window->frameGeometry(), QRect(0, 0, screen.width(), screen.height() - 40));
+    EXPECT_GT(window->geometry().top(), 0);
 }
 
 TEST_F(MainWindowTest, FirstScanFillsTheTreeAndASelectedDeviceFillsTheTable)
@@ -359,6 +376,69 @@ TEST_F(MainWindowTest, SettingsAreSavedOnCloseAndRestoredOnTheNextStart)
     EXPECT_TRUE(window->Grafik_Schalter->isChecked());
     EXPECT_EQ(window->CurrentViewState().Breite1, 250);
     EXPECT_EQ(window->State().Settings.ArchivPfad, archiveDir);
+}
+
+// A range marked with the mouse shows every row it takes: the rows before the
+// current cell in the marking colour, the current cell (the last one) in its
+// plain colour with the focus frame around it; the row below shows neither.
+TEST_F(MainWindowTest, AMarkedRangeShowsEveryRowItTakesTheCurrentCellWithTheFocusFrame)
+{
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    Start();
+    window->resize(1000, 700);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Select(DeviceEntry(0));
+    // Four rows without a special event (those stay yellow), and one more below.
+    const int col = Grid().FixedCols();
+    int first = -1;
+    for (int r = Grid().FixedRows(); r + 4 < Grid().RowCount() && first < 0; ++r) {
+        bool plain = true;
+        for (int k = 0; k <= 4; ++k)
+            plain = plain && Grid().Cell(0, r + k) != QLatin1String("1");
+        if (plain)
+            first = r;
+    }
+    ASSERT_GT(first, 0);
+    const int last = first + 3;
+    platform::TStringGridView* view = TabAus_Form->StringGrid1;
+    view->ScrollInView(col, first);
+    view->ScrollInView(col, last + 1);
+    QCoreApplication::processEvents();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->CellRect(col, first).center());
+    QTest::mouseMove(view->viewport(), view->CellRect(col, last).center());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->CellRect(col, last).center());
+    const platform::TGridRect sel = Grid().Selection();
+    ASSERT_EQ(sel.Top, first);
+    ASSERT_EQ(sel.Bottom, last);
+    ASSERT_EQ(Grid().Row(), last);
+    ASSERT_TRUE(view->hasFocus());
+
+    const QImage image = view->viewport()->grab().toImage();
+    auto inside = [&](int row) {
+        const QRect cell = view->CellRect(col, row);
+        return image.pixel(cell.left() + 2, cell.top() + 1);
+    };
+    auto framed = [&](int row) {
+        const QRect cell = view->CellRect(col, row);
+        const QRgb fill = inside(row);
+        int dots = 0;
+        for (int x = cell.left(); x < cell.right(); ++x)
+            dots += image.pixel(x, cell.top()) != fill ? 1 : 0;
+        return dots >= cell.width() / 4;
+    };
+    const QRgb marking = inside(first);
+    int shown = 0;
+    for (int r = first; r <= last + 1; ++r) {
+        const bool marked = inside(r) == marking;
+        SCOPED_TRACE(testing::Message() << "row " << r);
+        EXPECT_EQ(marked, r < last);
+        EXPECT_EQ(framed(r), r == last);
+        shown += marked || framed(r) ? 1 : 0;
+    }
+    // What the eye sees marked is what copy and the counter difference take.
+    EXPECT_EQ(shown, sel.Bottom - sel.Top + 1);
 }
 
 TEST_F(MainWindowTest, SpecialEventRowsAreYellowAlsoWhenSelected)
@@ -653,6 +733,87 @@ TEST_F(MainWindowTest, EveryCellOfTheSampleTablesFitsItsColumn)
     }
     EXPECT_GE(devices, 3);
     EXPECT_GT(bracketed, 100);
+}
+
+// A click on a cell of an event column ("St.1") opens the hint of its codes
+// beside the pointer, not over the cell; it goes when the table loses the
+// focus: to the tree, where another device is chosen, or to the options
+// dialog.
+TEST_F(MainWindowTest, AnEventHintOpensBesideTheClickAndGoesWhenTheTableLosesTheFocus)
+{
+    ASSERT_TRUE(testsupport::writeFile(sandbox.programDir() + QStringLiteral("EvCd_DEU.TXT"),
+                                       "[RV_St.1]\r\n8=Netzausfall\r\n"));
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    // The first device's status column becomes an event column.
+    QFile file(archiveDir + QStringLiteral("Anlage1.AGR"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.contains("\tSTATUS\r\n"));
+    bytes.replace("\tSTATUS\r\n", "\tSt.1\r\n");
+    ASSERT_TRUE(testsupport::writeFile(archiveDir + QStringLiteral("Anlage1.AGR"), bytes));
+    Start();
+    window->resize(1000, 700);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(window->Zusatz_Schalter, Qt::LeftButton); // "Alles": every column of the archive
+    Select(DeviceEntry(0));
+
+    // A cell of the event column that holds a code.
+    const int nameRow = window->Evaluator().NameRow();
+    int col = -1, row = -1;
+    for (int c = Grid().FixedCols(); c < Grid().ColCount() && col < 0; ++c)
+        if (Grid().Cell(c, nameRow) == QLatin1String("St.1"))
+            col = c;
+    ASSERT_GT(col, 0);
+    for (int r = Grid().FixedRows(); r < Grid().RowCount() && row < 0; ++r)
+        if (Grid().Cell(col, r) == QLatin1String("8"))
+            row = r;
+    ASSERT_GT(row, 0);
+    platform::TStringGridView* view = TabAus_Form->StringGrid1;
+    auto clickCell = [&] {
+        view->ScrollInView(col, row);
+        QCoreApplication::processEvents();
+        const QRect cell = view->CellRect(col, row);
+        EXPECT_FALSE(cell.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        return cell;
+    };
+
+    const QRect cell = clickCell();
+    ASSERT_TRUE(window->EventHint->isVisible());
+    EXPECT_EQ(window->EventHint->text(), QStringLiteral("St.1#8: Netzausfall"));
+    const QRect hint = window->EventHint->geometry();
+    EXPECT_EQ(hint.topLeft(), view->viewport()->mapToGlobal(cell.center() + QPoint(6, 20)));
+    EXPECT_FALSE(hint.intersects(QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size())));
+    EXPECT_EQ(hint.width(), QFontMetrics(window->EventHint->font()).horizontalAdvance(window->EventHint->text()) + 12);
+    EXPECT_TRUE(view->hasFocus());
+
+    // Another device chosen in the tree.
+    QTreeView* tree = Tree().VST;
+    const QModelIndex other = DeviceEntry(1);
+    tree->scrollTo(other);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(other).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->currentIndex(), other);
+    EXPECT_FALSE(window->EventHint->isVisible());
+
+    // The options dialog opened over the table.
+    Select(DeviceEntry(0));
+    clickCell();
+    ASSERT_TRUE(window->EventHint->isVisible());
+    ASSERT_NE(Optionen_Form, nullptr);
+    bool hintWhileOpen = true;
+    QTimer::singleShot(0, Optionen_Form, [&] {
+        // The dialog takes the focus as a window manager gives it.
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Optionen_Form; }));
+        hintWhileOpen = window->EventHint->isVisible();
+        Optionen_Form->reject();
+    });
+    QTest::mouseClick(window->Optionen_Knopf, Qt::LeftButton);
+    EXPECT_FALSE(hintWhileOpen);
+    EXPECT_FALSE(window->EventHint->isVisible());
 }
 
 TEST_F(MainWindowTest, EventHintIsShownThroughTheHooksAndReleased)

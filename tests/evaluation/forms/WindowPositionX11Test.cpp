@@ -1,20 +1,25 @@
-// The main window's stored position under a real X server with a window
-// manager: a framed window must come back where it was, start after start.
-// The test starts its own Xvfb on a free display and openbox on it, and runs
-// the program on the xcb platform with "AUTO" and a directory without
-// archives, so each run shows its window and closes itself after half a
-// second, storing its position as a user's close would.
+// The main window's place under a real X server with a window manager: its
+// frame, title bar included, on the screen, and a stored position that is the
+// frame's, coming back to the pixel start after start. The test starts its own
+// Xvfb (1280 x 1024) on a free display and openbox on it, and runs the program
+// on the xcb platform with "AUTO" and a directory without archives, so each
+// run shows its window and closes itself after half a second, storing its
+// position as a user's close would. While it runs, the test asks the X server
+// where the window manager put the window's frame.
 #include "evaluation/forms/AV_Haupt.h"
 #include "platform/IniFile.h"
 #include "support/ExternalTools.h"
 #include "support/X11Session.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -64,9 +69,11 @@ protected:
     }
 
     // One start of the program: it shows its window, finds no archive and
-    // closes itself.
-    void RunProgram()
+    // closes itself. Answers the window's outer bounds as last seen on the
+    // screen.
+    TBounds RunProgram()
     {
+        TBounds frame{-1, -1, -1, -1};
         QProcess program;
         QProcessEnvironment env = x11.Environment();
         env.insert(QStringLiteral("VALDRAN_PROGRAM_DIR"), dir.filePath(QStringLiteral("prog")));
@@ -78,13 +85,31 @@ protected:
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(VALDRAN_PROGRAM_BINARY),
                       {QStringLiteral("AUTO"), dir.filePath(QStringLiteral("empty")) + QStringLiteral("/*.AGR")});
-        ASSERT_TRUE(program.waitForStarted());
-        const bool ended = program.waitForFinished(60000);
+        EXPECT_TRUE(program.waitForStarted());
+        QElapsedTimer running;
+        running.start();
+        bool ended = false;
+        while (!(ended = program.waitForFinished(10)) && running.elapsed() < 60000) {
+            if (const std::optional<QRect> seen = x11.FramedWindowOf(program.processId()))
+                frame = {seen->x(), seen->y(), seen->width(), seen->height()};
+        }
         if (!ended) {
             program.kill();
             program.waitForFinished(5000);
         }
-        ASSERT_TRUE(ended) << "the AUTO run did not close itself: " << program.readAll().toStdString();
+        EXPECT_TRUE(ended) << "the AUTO run did not close itself: " << program.readAll().toStdString();
+        return frame;
+    }
+
+    // A run on a busy machine may close before the window manager framed its
+    // window; it leaves the stored position as it was and shows nothing, so
+    // it is run again.
+    TBounds RunProgramUntilFramed()
+    {
+        TBounds frame = RunProgram();
+        for (int again = 0; again < 3 && frame.w < 0; ++again)
+            frame = RunProgram();
+        return frame;
     }
 
     QTemporaryDir dir;
@@ -94,7 +119,18 @@ protected:
 
 } // namespace
 
-TEST_F(WindowPositionX11Test, AStoredPositionHoldsToThePixelOverThreeStarts)
+TEST_F(WindowPositionX11Test, AtFirstStartTheFrameFillsTheScreenLessFortyPixelsFromItsTopLeft)
+{
+    ASSERT_FALSE(display.isEmpty());
+    // Nothing stored: the window's frame, title bar and all, begins at the
+    // screen's top left and the whole window is the screen's width and its
+    // height less 40 pixels.
+    EXPECT_EQ(RunProgramUntilFramed(), (TBounds{0, 0, 1280, 984}));
+    // A window that stayed where it was put has nothing new to store.
+    EXPECT_EQ(Stored(), (TBounds{-1, -1, -1, -1}));
+}
+
+TEST_F(WindowPositionX11Test, AStoredPositionIsTheFramesAndHoldsToThePixelOverThreeStarts)
 {
     ASSERT_FALSE(display.isEmpty());
     // In the middle of the screen, and at its top left corner, where a
@@ -102,7 +138,7 @@ TEST_F(WindowPositionX11Test, AStoredPositionHoldsToThePixelOverThreeStarts)
     for (const TBounds& placed : {TBounds{100, 60, 700, 500}, TBounds{0, 0, 800, 600}}) {
         Store(placed);
         for (int start = 1; start <= 3; ++start) {
-            RunProgram();
+            EXPECT_EQ(RunProgramUntilFramed(), placed) << "the frame on the screen at start " << start;
             EXPECT_EQ(Stored(), placed) << "after start " << start;
         }
     }

@@ -9,8 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using platform::TGridDrawState;
@@ -247,6 +249,53 @@ TEST_F(GridFixture, FocusOutIsReported)
     QFocusEvent ev(QEvent::FocusOut, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(&view, &ev);
     EXPECT_EQ(exits, 1);
+}
+
+// The current cell of a focused grid carries the window system's focus
+// frame, drawn by the view after the cell's painter, whatever that painter
+// drew: every other pixel of the cell's outline inverted, so it shows on a
+// white cell and on a black one alike. Without the focus there is none.
+TEST_F(GridFixture, TheCurrentCellOfAFocusedGridHasAnInvertedDottedFrame)
+{
+    // A painter that fills every cell flat, marked or not: column 3 black,
+    // the others white.
+    view.OnDrawCell = [](QPainter& p, int col, int, const QRect& rect, TGridDrawState) {
+        p.fillRect(rect, col == 3 ? Qt::black : Qt::white);
+    };
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view.hasFocus(); }));
+    // Dots along the top and the left edge of a cell (the frame's pixels
+    // alternate, so half of them differ from the cell's colour).
+    auto frameDots = [](const QImage& image, const QRect& cell, QRgb fill) {
+        int dots = 0;
+        for (int x = cell.left(); x < cell.right(); ++x)
+            dots += image.pixel(x, cell.top()) != fill ? 1 : 0;
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            dots += image.pixel(cell.left(), y) != fill ? 1 : 0;
+        return dots;
+    };
+    for (const auto& [col, fill] : {std::pair{3, qRgb(0, 0, 0)}, std::pair{4, qRgb(255, 255, 255)}}) {
+        SCOPED_TRACE(col);
+        model.SetSelection(TGridRect{col, 2, col, 5});   // current cell (col, 5)
+        view.UpdateFromModel();
+        const QImage image = view.viewport()->grab().toImage();
+        const QRect current = view.CellRect(col, 5);
+        const int outline = current.width() + current.height() - 3;
+        const int dots = frameDots(image, current, fill);
+        EXPECT_GE(dots, outline / 2 - 1);
+        EXPECT_LE(dots, outline / 2 + 1);
+        // Inverted: white on black, black on white.
+        EXPECT_EQ(image.pixel(current.left(), current.top()), fill ^ 0x00FFFFFFu);
+        // The cell inside the frame and the other marked cells keep the painter's colour.
+        EXPECT_EQ(image.pixel(current.center()), fill);
+        EXPECT_EQ(frameDots(image, view.CellRect(col, 4), fill), 0);
+    }
+
+    view.clearFocus();
+    ASSERT_FALSE(view.hasFocus());
+    const QImage unfocused = view.viewport()->grab().toImage();
+    EXPECT_EQ(frameDots(unfocused, view.CellRect(4, 5), qRgb(255, 255, 255)), 0);
 }
 
 TEST_F(GridFixture, ThrowingCallbacksDoNotEscape)

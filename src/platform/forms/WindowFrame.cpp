@@ -1,0 +1,183 @@
+#include "platform/forms/WindowFrame.h"
+
+#include <QEvent>
+#include <QMargins>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// How often a placement asks again when the window manager's answer is not
+// the frame it asked for, and how long it watches: the first answers after
+// the window was framed may still describe the window before it was framed.
+constexpr int MaxRequests = 4;
+constexpr int SettleMs = 1000;
+
+// A placement that waits for the window's frame: a child of the window,
+// watching the window and, once it exists, its native window. When the frame
+// is known it asks for the client area that gives the wanted frame, and goes
+// away once the window manager's answer is that frame (or it gave up).
+class TOuterPlacement : public QObject {
+public:
+    TOuterPlacement(QWidget* window, const QRect& outer)
+        : QObject(window), window_(window), target_(outer)
+    {
+        window->installEventFilter(this);
+        settleTimer_.setSingleShot(true);
+        settleTimer_.setInterval(SettleMs);
+        QObject::connect(&settleTimer_, &QTimer::timeout, this, [this] { Finish(); });
+        WatchNativeWindow();
+        if (native_ && native_->isExposed())
+            Request();
+    }
+
+    QRect Target() const { return target_; }
+    void SetTarget(const QRect& outer)
+    {
+        target_ = outer;
+        requests_ = 0;
+        if (native_ && native_->isExposed())
+            Request();
+        else
+            PlaceUnframed();
+    }
+    void PlaceUnframed()
+    {
+        // A window's move places its frame; its resize sizes the client
+        // area, which gets the whole size until the frame is known.
+        window_->resize(std::max(1, target_.width()), std::max(1, target_.height()));
+        window_->move(target_.topLeft());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!window_ || !event)
+            return false;
+        if (watched == window_) {
+            if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
+                WatchNativeWindow();
+            return false;
+        }
+        if (watched != native_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Expose:
+            // The first exposure comes after the window manager has framed
+            // the window (it reparents before it maps): the frame is known.
+            if (native_->isExposed() && requests_ == 0)
+                Request();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (requests_ > 0) {
+                if (native_->frameGeometry() == target_)
+                    Finish();
+                else if (requests_ < MaxRequests)
+                    Request();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void WatchNativeWindow()
+    {
+        QWindow* native = window_->windowHandle();
+        if (!native || native == native_)
+            return;
+        if (native_)
+            native_->removeEventFilter(this);
+        native_ = native;
+        native_->installEventFilter(this);
+    }
+
+    // Asks for the client area inside the wanted frame. The client area is
+    // given whole, not as a move and a resize: the widget's own idea of its
+    // frame position may still be the one from before the window was framed.
+    void Request()
+    {
+        const QMargins frame = native_->frameMargins();
+        const QRect client(target_.x() + frame.left(), target_.y() + frame.top(),
+                           std::max(1, target_.width() - frame.left() - frame.right()),
+                           std::max(1, target_.height() - frame.top() - frame.bottom()));
+        if (++requests_ == 1)
+            settleTimer_.start();
+        if (window_->geometry() != client)
+            window_->setGeometry(client);
+        else if (native_->frameGeometry() == target_)
+            Finish();   // nothing to ask for
+    }
+
+    void Finish()
+    {
+        if (finished_)
+            return;
+        finished_ = true;
+        if (window_)
+            window_->removeEventFilter(this);
+        if (native_)
+            native_->removeEventFilter(this);
+        settleTimer_.stop();
+        setParent(nullptr);
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    QPointer<QWindow> native_;
+    QRect target_;
+    int requests_ = 0;
+    bool finished_ = false;
+    QTimer settleTimer_;
+};
+
+TOuterPlacement* PlacementOf(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (QObject* child : window->children())
+        if (auto* placement = dynamic_cast<TOuterPlacement*>(child))
+            return placement;
+    return nullptr;
+}
+
+} // namespace
+
+QRect OuterGeometry(const QWidget* window)
+{
+    if (!window)
+        return {};
+    if (const TOuterPlacement* placement = PlacementOf(window))
+        return placement->Target();
+    return window->frameGeometry();
+}
+
+bool OuterGeometryPending(const QWidget* window)
+{
+    return PlacementOf(window) != nullptr;
+}
+
+void SetOuterGeometry(QWidget* window, const QRect& outer)
+{
+    if (!window)
+        return;
+    if (TOuterPlacement* placement = PlacementOf(window)) {
+        placement->SetTarget(outer);
+        return;
+    }
+    const QWindow* native = window->windowHandle();
+    auto* placement = new TOuterPlacement(window, outer);
+    if (!native || !native->isExposed())
+        placement->PlaceUnframed();
+}
+
+} // namespace platform
