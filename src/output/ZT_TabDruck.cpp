@@ -4,6 +4,8 @@
 #include "platform/FileChars.h"
 #include "platform/Hooks.h"
 #include "platform/MessagePump.h"
+#include "platform/OwnTexts.h"
+#include "platform/PlatformTexts.h"
 #include "platform/PrintCanvas.h"
 #include "platform/SafeFile.h"
 #include "platform/Printer.h"
@@ -207,12 +209,12 @@ bool TZT_TabDruck::RunPrinterSetup(int32_t pageCount, const std::function<TPageL
         // nothing: refused, and the user learns why.
         const int32_t pages = std::max<int32_t>(1, (*layoutFor)(answer.Orientation).Pages);
         if (answer.FromPage > pages) {
-            platform::ShowMessageBox(QStringLiteral("Die Seiten %1 bis %2 gibt es nicht: die Ausgabe hat %3.")
+            platform::ShowMessageBox(platform::OwnText(platform::TOwnText::PagesDoNotExist)
                                          .arg(answer.FromPage)
                                          .arg(std::max(answer.FromPage, answer.ToPage))
-                                         .arg(pages == 1 ? QStringLiteral("nur eine Seite")
-                                                         : QStringLiteral("%1 Seiten").arg(pages)),
-                                     QStringLiteral("Drucken"), platform::mb::Ok | platform::mb::IconExclamation);
+                                         .arg(platform::PagesText(pages)),
+                                     platform::PlatformText(platform::TPlatformText::PrintTitle),
+                                     platform::mb::Ok | platform::mb::IconExclamation);
             answer.Accepted = false;
         } else {
             answer.ToPage = std::min(answer.ToPage, pages);
@@ -538,7 +540,8 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
             if (!t.isEmpty())
                 parts << t.toString();
         }
-        L.LeftOutHeaders << (parts.isEmpty() ? QStringLiteral("%1. Spalte").arg(cols[n]) : parts.join(QLatin1Char(' ')));
+        L.LeftOutHeaders << (parts.isEmpty() ? platform::OwnText(platform::TOwnText::NthColumn).arg(cols[n])
+                                             : parts.join(QLatin1Char(' ')));
     }
     X.resize(std::size_t(count) + 2);
     cols.resize(std::size_t(count) + 1);

@@ -441,6 +441,16 @@ TEST_F(TablePrintFixture, ColumnsThatDoNotFitAreNamedByTheirHeaders)
     EXPECT_EQ(druck.CountPages(), 1);
     EXPECT_EQ(druck.Layout().LeftOutHeaders.size(), 3);
 
+    // A column without a header text is named by its number, in the
+    // program's language.
+    grid.SetCell(9, 0, QString());
+    testsupport::ProgramLanguage language(false);
+    ASSERT_TRUE(druck.PrintTable());
+    EXPECT_EQ(druck.Layout().LeftOutHeaders.back(), QStringLiteral("column 9"));
+    language.Set(true);
+    ASSERT_TRUE(druck.PrintTable());
+    EXPECT_EQ(druck.Layout().LeftOutHeaders.back(), QStringLiteral("9. Spalte"));
+
     Fill(5, 6);
     SetTable();
     ASSERT_TRUE(druck.PrintTable());

@@ -527,6 +527,19 @@ TEST_F(TablePrintWindowTest, TheDialogOffersThePagesOfTheOrientationChosen)
     ASSERT_EQ(fakes.messageBoxes.size(), 3u);
     EXPECT_TRUE(fakes.messageBoxes[2].Text.startsWith(QStringLiteral("Nothing was printed: there are no pages")));
     EXPECT_EQ(fakes.messageBoxes[2].Caption, QStringLiteral("Print"));
+
+    // And so does the dialog's refusal of pages past the end, in both
+    // languages, with the caption of the print dialog.
+    EXPECT_EQ(fakes.messageBoxes[0].Text, QStringLiteral("Die Seiten %1 bis %1 gibt es nicht: die Ausgabe hat %2 Seiten.")
+                                              .arg(portrait + 1)
+                                              .arg(portrait));
+    EXPECT_EQ(fakes.messageBoxes[0].Caption, QStringLiteral("Drucken"));
+    fakes.printAnswers.push_back(past);
+    form->DruckKnopfClick();
+    ASSERT_EQ(fakes.messageBoxes.size(), 4u);
+    EXPECT_EQ(fakes.messageBoxes[3].Text,
+              QStringLiteral("There are no pages %1 to %1: the printout has %2 pages.").arg(portrait + 1).arg(portrait));
+    EXPECT_EQ(fakes.messageBoxes[3].Caption, QStringLiteral("Print"));
 }
 
 // The preview follows its table: cleared ("Aktualisieren") or filled anew,
