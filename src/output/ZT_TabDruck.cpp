@@ -181,6 +181,13 @@ bool TZT_TabDruck::RunPrinterSetup(int32_t pageCount, const std::function<TPageL
     request.Range = Druck_Bereich;
     request.FromPage = Von_Seite;
     request.ToPage = Bis_Seite;
+    // With all pages chosen the page numbers mean nothing yet: the boxes show
+    // what "all" is, from the first page to the last, so nobody takes the
+    // record's default of 99 for a limit.
+    if (Druck_Bereich != db_Seitenzahlen) {
+        request.FromPage = 1;
+        request.ToPage = pageCount;
+    }
     request.MinPage = 1;
     request.MaxPage = pageCount;
     request.AllowSelection = false;
