@@ -4,6 +4,8 @@
 #include "platform/FileChars.h"
 #include "platform/Hooks.h"
 #include "platform/MessagePump.h"
+#include "platform/OwnTexts.h"
+#include "platform/PlatformTexts.h"
 #include "platform/PrintCanvas.h"
 #include "platform/SafeFile.h"
 #include "platform/Printer.h"
@@ -179,6 +181,13 @@ bool TZT_TabDruck::RunPrinterSetup(int32_t pageCount, const std::function<TPageL
     request.Range = Druck_Bereich;
     request.FromPage = Von_Seite;
     request.ToPage = Bis_Seite;
+    // With all pages chosen the page numbers mean nothing yet: the boxes show
+    // what "all" is, from the first page to the last, so nobody takes the
+    // record's default of 99 for a limit.
+    if (Druck_Bereich != db_Seitenzahlen) {
+        request.FromPage = 1;
+        request.ToPage = pageCount;
+    }
     request.MinPage = 1;
     request.MaxPage = pageCount;
     request.AllowSelection = false;
@@ -207,12 +216,12 @@ bool TZT_TabDruck::RunPrinterSetup(int32_t pageCount, const std::function<TPageL
         // nothing: refused, and the user learns why.
         const int32_t pages = std::max<int32_t>(1, (*layoutFor)(answer.Orientation).Pages);
         if (answer.FromPage > pages) {
-            platform::ShowMessageBox(QStringLiteral("Die Seiten %1 bis %2 gibt es nicht: die Ausgabe hat %3.")
+            platform::ShowMessageBox(platform::OwnText(platform::TOwnText::PagesDoNotExist)
                                          .arg(answer.FromPage)
                                          .arg(std::max(answer.FromPage, answer.ToPage))
-                                         .arg(pages == 1 ? QStringLiteral("nur eine Seite")
-                                                         : QStringLiteral("%1 Seiten").arg(pages)),
-                                     QStringLiteral("Drucken"), platform::mb::Ok | platform::mb::IconExclamation);
+                                         .arg(platform::PagesText(pages)),
+                                     platform::PlatformText(platform::TPlatformText::PrintTitle),
+                                     platform::mb::Ok | platform::mb::IconExclamation);
             answer.Accepted = false;
         } else {
             answer.ToPage = std::min(answer.ToPage, pages);
@@ -538,7 +547,8 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
             if (!t.isEmpty())
                 parts << t.toString();
         }
-        L.LeftOutHeaders << (parts.isEmpty() ? QStringLiteral("%1. Spalte").arg(cols[n]) : parts.join(QLatin1Char(' ')));
+        L.LeftOutHeaders << (parts.isEmpty() ? platform::OwnText(platform::TOwnText::NthColumn).arg(cols[n])
+                                             : parts.join(QLatin1Char(' ')));
     }
     X.resize(std::size_t(count) + 2);
     cols.resize(std::size_t(count) + 1);
@@ -624,43 +634,58 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         default: a = TTextAlign::Center; return x1 + RoundHalfEven((x2 - x1) / 2.0);
         }
     };
-    // Title lines: a line wider than the room its alignment leaves between
-    // the margins is drawn from the left margin in a font small enough for
-    // the width between them, so nothing runs off the paper.
-    struct TTitlePlacement {
-        QFont Font;
-        int X = 0;
-        TTextAlign Align = TTextAlign::Left;
-    };
-    std::vector<TTitlePlacement> titles;
-    {
+    // Title lines: all at the place the alignment gives them between the
+    // margins, in one font. When a line is wider than the room that place
+    // leaves, the font is the title font at the largest size at which every
+    // line fits: the lines keep one size and stay in line, and nothing runs
+    // off the paper.
+    TTextAlign titleAlign = TTextAlign::Left;
+    const int titleX = alignedX(job.LM, usableW, titleAlign);
+    QFont titleFont = job.FontTitle;
+    if (!job.Titles.isEmpty()) {
         const int paperRight = job.Breite - job.RM;
-        for (const QString& t : job.Titles) {
-            TTitlePlacement tp;
-            tp.Font = job.FontTitle;
-            tp.X = alignedX(job.LM, usableW, tp.Align);
-            canvas->SetFont(tp.Font);
-            const int w = canvas->TextWidth(t);
-            int room = 0;
-            switch (tp.Align) {
-            case TTextAlign::Left: room = paperRight - tp.X; break;
-            case TTextAlign::Right: room = tp.X - job.LM; break;
-            default: room = 2 * std::min(tp.X - job.LM, paperRight - tp.X); break;
-            }
-            if (w > room && w > 0) {
-                const int full = std::max(1, paperRight - job.LM);
-                tp.X = job.LM;
-                tp.Align = TTextAlign::Left;
-                double points = FontPointSize(job.FontTitle) * full / w;
-                for (int tries = 0; tries < 8 && points > 1; ++tries) {
-                    tp.Font.setPointSizeF(points);
-                    canvas->SetFont(tp.Font);
-                    if (canvas->TextWidth(t) <= full)
-                        break;
-                    points *= 0.97;
+        int room = 0;
+        switch (titleAlign) {
+        case TTextAlign::Left: room = paperRight - titleX; break;
+        case TTextAlign::Right: room = titleX - job.LM; break;
+        default: room = 2 * std::min(titleX - job.LM, paperRight - titleX); break;
+        }
+        room = std::max(1, room);
+        auto widest = [&](const QFont& f) {
+            canvas->SetFont(f);
+            int w = 0;
+            for (const QString& t : job.Titles)
+                w = std::max(w, canvas->TextWidth(t));
+            return w;
+        };
+        const int w = widest(titleFont);
+        if (w > room) {
+            constexpr double MinPoints = 1.0;
+            QFont f = titleFont;
+            auto fits = [&](double points) {
+                f.setPointSizeF(points);
+                return widest(f) <= room;
+            };
+            // Widths do not grow quite in proportion to the size (hinting,
+            // whole pixels): from the proportional guess down to a size that
+            // fits, then up again to the largest one that still does.
+            double hi = FontPointSize(job.FontTitle);
+            double lo = MinPoints;
+            for (double guess = hi * room / w; guess > MinPoints; guess *= 0.97) {
+                if (fits(guess)) {
+                    lo = guess;
+                    break;
                 }
+                hi = guess;
             }
-            titles.push_back(tp);
+            for (int step = 0; step < 12 && hi - lo > 0.01; ++step) {
+                const double mid = (lo + hi) / 2;
+                if (fits(mid))
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            titleFont.setPointSizeF(lo);
         }
         canvas->SetFont(job.FontHeader);
     }
@@ -681,10 +706,10 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
             const int y = job.PosNr >= 4 ? usableH - job.LW : job.TM;
             canvas->TextOut(x, y, QStringLiteral("Seite ") + QString::number(static_cast<long long>(page) + job.Offset), a);
         }
-        for (std::size_t i = 0; i < titles.size(); ++i) {
-            canvas->SetFont(titles[i].Font);
-            canvas->TextOut(titles[i].X, job.TM + int(i) * titleLH, job.Titles[int(i)], titles[i].Align);
-        }
+        if (!job.Titles.isEmpty())
+            canvas->SetFont(titleFont);
+        for (qsizetype i = 0; i < job.Titles.size(); ++i)
+            canvas->TextOut(titleX, job.TM + int(i) * titleLH, job.Titles[i], titleAlign);
         const int headTop = tableTop - headerHeight;
         if (job.Frame) {
             canvas->SetPenWidth(2);

@@ -46,6 +46,7 @@ TTextPair Texts(TPlatformText text)
     case TPlatformText::Abort: return {u"&Abbrechen", u"&Abort"};
     case TPlatformText::Ignore: return {u"&Ignorieren", u"&Ignore"};
     case TPlatformText::PdfFilter: return {u"PDF-Dateien (*.pdf)|*.pdf", u"PDF files (*.pdf)|*.pdf"};
+    case TPlatformText::OpenReadOnly: return {u"Schreibgeschützt öffnen", u"Open read-only"};
     }
     return {u"", u""};
 }

@@ -14,7 +14,7 @@ enum class TPlatformText {
     PrintRange, AllPages, PageNumbers, FromPage, ToPage, PrintToFile,
     Orientation, Portrait, Landscape,
     Ok, Cancel, Yes, No, Retry, Abort, Ignore,
-    PdfFilter,
+    PdfFilter, OpenReadOnly,
 };
 
 // Whether the platform's dialogs speak German: as the program's language

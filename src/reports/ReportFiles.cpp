@@ -2,6 +2,7 @@
 
 #include "platform/Hooks.h"
 #include "platform/IniFile.h"
+#include "platform/OwnTexts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -63,8 +64,7 @@ bool OpenReportDocument(const QString& path)
 
 QString NotOpenedText(const QString& path)
 {
-    return QStringLiteral("Die Datei wurde gespeichert, aber kein Programm hat sie geöffnet:\n")
-        + QFileInfo(path).absoluteFilePath();
+    return platform::OwnText(platform::TOwnText::ReportNotOpened).arg(QFileInfo(path).absoluteFilePath());
 }
 
 bool PresentReportFile(const QString& path)

@@ -3,6 +3,7 @@
 #include "base/ZT_Meld.h"
 #include "platform/Hooks.h"
 #include "platform/LocaleFormats.h"
+#include "platform/OwnTexts.h"
 #include "platform/Printer.h"
 #include "platform/SafeFile.h"
 #include "reports/PageSettings.h"
@@ -551,7 +552,7 @@ int CheckedPageCount(const QTextDocument& paginatedDoc)
     // A height that wrapped shows as negative (or beyond the limit): its pages
     // cannot be found, and printing one empty page is no printout.
     if (!(height >= 0.0) || height > MaxLayoutHeight || (count <= 0 && height > 0.0))
-        throw ELinePrinter(QStringLiteral("Das Dokument ist zu lang, um es in Seiten aufzuteilen."));
+        throw ELinePrinter(platform::OwnText(platform::TOwnText::DocumentTooLong));
     return std::max(1, count);
 }
 

@@ -1,5 +1,7 @@
 #include "reports/RtfReader.h"
 
+#include "platform/OwnTexts.h"
+#include "platform/PlatformTexts.h"
 #include "platform/TextCodec.h"
 
 #include <QBuffer>
@@ -352,16 +354,19 @@ void Reader::refuse(const QString& what, qint64 count, qint64 limit)
 {
     if (!info.Refusal.isEmpty())
         return;
-    const QLocale german(QLocale::German, QLocale::Germany);
-    info.Refusal = QStringLiteral("Das Dokument ist zu groß, um es anzuzeigen: mehr als %1 %2 (höchstens %3).")
-                       .arg(german.toString(count), what, german.toString(limit));
+    // Said in the program's language, numbers grouped as that language does.
+    const bool german = platform::PlatformDialogsGerman();
+    const QLocale locale = german ? QLocale(QLocale::German, QLocale::Germany)
+                                  : QLocale(QLocale::English, QLocale::UnitedStates);
+    info.Refusal = platform::OwnText(platform::TOwnText::DocumentTooLarge, german)
+                       .arg(locale.toString(count), what, locale.toString(limit));
     done_ = true;
 }
 
 void Reader::countParagraph()
 {
     if (++paragraphs_ > MaxDocumentParagraphs)
-        refuse(QStringLiteral("Zeilen"), MaxDocumentParagraphs, MaxDocumentParagraphs);
+        refuse(platform::OwnText(platform::TOwnText::CountedLines), MaxDocumentParagraphs, MaxDocumentParagraphs);
 }
 
 void Reader::push()
@@ -960,7 +965,7 @@ void Reader::finishPicture()
         const QSize size = reader.size();
         const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
         if (pixels > MaxPicturePixels - pixels_) {
-            refuse(QStringLiteral("Bildpunkte in Bildern"), MaxPicturePixels, MaxPicturePixels);
+            refuse(platform::OwnText(platform::TOwnText::CountedPicturePixels), MaxPicturePixels, MaxPicturePixels);
             return;
         }
         if (pixels > 0) {
@@ -1046,7 +1051,7 @@ void Reader::endRow()
     }
     cells_ += qint64(std::min(std::max(rowCells_.size(), rowDef_.Cells.size()), kMaxCells));
     if (cells_ > MaxDocumentCells) {
-        refuse(QStringLiteral("Tabellenzellen"), MaxDocumentCells, MaxDocumentCells);
+        refuse(platform::OwnText(platform::TOwnText::CountedTableCells), MaxDocumentCells, MaxDocumentCells);
         rowCells_.clear();
         tableRows_.clear();
         return;

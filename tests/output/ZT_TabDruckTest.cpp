@@ -207,32 +207,64 @@ TEST_F(TablePrintFixture, TitleLinesSitAboveTheTableAndTheEleventhDropsTheFirst)
     EXPECT_NE(FindText(QStringLiteral("Seite 11")), nullptr);   // page 1 + offset 10
 }
 
-TEST_F(TablePrintFixture, ATitleLineWiderThanThePageShrinksToTheWidthBetweenTheMargins)
+// A title line wider than the room its place leaves makes every title line
+// of the page smaller, all to one size: the largest at which each of them
+// fits. The lines keep their places, so they stay in line.
+TEST_F(TablePrintFixture, TitleLinesShareTheLargestSizeAtWhichEveryOneFits)
 {
-    // 12 points: 48 pixels a character; the page has 1000 - 40 - 40 = 920.
+    // 12 points: 48 pixels a character. The page is 1000 wide with margins of
+    // 40; left-aligned lines start at 50 and have 910 to the right margin,
+    // right-aligned ones end at 920 - 10 = 910 and have 870 to the left
+    // margin, centred ones stand at 480 and have 2 x 440 = 880.
     const QString longLine = QString(40, QLatin1Char('L'));      // 1920 wide
-    const QString shortLine = QStringLiteral("Kurz");
-    for (uint8_t align : {da_Mitte, da_Links, da_Rechts}) {
+    const QString middleLine = QString(25, QLatin1Char('M'));    // 1200 wide
+    const QString shortLine = QStringLiteral("Typ");
+    struct Case {
+        uint8_t Align;
+        int X;
+        TTextAlign Drawn;
+        int Room;
+    };
+    for (const Case& c : {Case{da_Mitte, 480, TTextAlign::Center, 880}, Case{da_Links, 50, TTextAlign::Left, 910},
+                          Case{da_Rechts, 910, TTextAlign::Right, 870}}) {
+        SCOPED_TRACE(int(c.Align));
         canvas.Records.clear();
-        druck.Ausrichtung = align;
+        druck.Ausrichtung = c.Align;
         druck.ClearKopfZeilen();
         druck.SetKopfZeile(shortLine);
         druck.SetKopfZeile(longLine);
+        druck.SetKopfZeile(middleLine);
         ASSERT_TRUE(druck.PrintTable());
-        const auto* wide = FindText(longLine);
-        const auto* narrow = FindText(shortLine);
-        ASSERT_NE(wide, nullptr);
-        ASSERT_NE(narrow, nullptr);
-        EXPECT_EQ(wide->X, 40);
-        EXPECT_EQ(wide->Align, TTextAlign::Left);
-        const int perChar = int(std::lround(wide->Font.pointSizeF() * 4));
-        EXPECT_LE(perChar * longLine.size(), 920);
-        EXPECT_GE(perChar * longLine.size(), 920 - 2 * longLine.size());   // as large as fits
-        EXPECT_TRUE(wide->Font.italic() == druck.Schrift_TabellenUeberschriftZeilen.italic());
-        // A line that fits keeps its font and its place; the page's rows stay.
-        EXPECT_EQ(narrow->Font.pointSize(), 12);
+        std::vector<const TRecordingCanvas::TRecord*> lines;
+        for (const QString& t : {shortLine, longLine, middleLine}) {
+            lines.push_back(FindText(t));
+            ASSERT_NE(lines.back(), nullptr);
+        }
+        const double points = lines[1]->Font.pointSizeF();
+        for (const auto* line : lines) {
+            EXPECT_DOUBLE_EQ(line->Font.pointSizeF(), points) << line->Text.toStdString();
+            EXPECT_EQ(line->X, c.X);
+            EXPECT_EQ(line->Align, c.Drawn);
+            EXPECT_TRUE(line->Font.italic() == druck.Schrift_TabellenUeberschriftZeilen.italic());
+        }
+        // As large as the widest line allows: one pixel more a character
+        // would not fit.
+        const int perChar = int(std::lround(points * 4));
+        EXPECT_LE(perChar * longLine.size(), c.Room);
+        EXPECT_GT((perChar + 1) * longLine.size(), c.Room);
+        // The rows of the page stay where the title font puts them.
         EXPECT_EQ(druck.Layout().TitleLineHeight, 72);
     }
+
+    // Lines that all fit keep the title font.
+    canvas.Records.clear();
+    druck.Ausrichtung = da_Mitte;
+    druck.ClearKopfZeilen();
+    druck.SetKopfZeile(shortLine);
+    druck.SetKopfZeile(QString(18, QLatin1Char('M')));              // 864 of 880
+    ASSERT_TRUE(druck.PrintTable());
+    EXPECT_EQ(FindText(shortLine)->Font.pointSizeF(), 12.0);
+    EXPECT_EQ(FindText(QString(18, QLatin1Char('M')))->Font.pointSizeF(), 12.0);
 }
 
 TEST_F(TablePrintFixture, ARangeOfThreeToThreeLaysOutTheFirstPagesWithoutDrawing)
@@ -440,6 +472,16 @@ TEST_F(TablePrintFixture, ColumnsThatDoNotFitAreNamedByTheirHeaders)
     EXPECT_EQ(L.LeftOutHeaders, (QStringList{QStringLiteral("H6"), QStringLiteral("W3-Differenz"), QStringLiteral("H9")}));
     EXPECT_EQ(druck.CountPages(), 1);
     EXPECT_EQ(druck.Layout().LeftOutHeaders.size(), 3);
+
+    // A column without a header text is named by its number, in the
+    // program's language.
+    grid.SetCell(9, 0, QString());
+    testsupport::ProgramLanguage language(false);
+    ASSERT_TRUE(druck.PrintTable());
+    EXPECT_EQ(druck.Layout().LeftOutHeaders.back(), QStringLiteral("column 9"));
+    language.Set(true);
+    ASSERT_TRUE(druck.PrintTable());
+    EXPECT_EQ(druck.Layout().LeftOutHeaders.back(), QStringLiteral("9. Spalte"));
 
     Fill(5, 6);
     SetTable();

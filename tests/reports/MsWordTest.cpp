@@ -402,6 +402,25 @@ TEST_F(WordReport, ShowResultWritesAFileOfItsOwnAndOpensItOnce)
     EXPECT_TRUE(QFile::exists(file));
 }
 
+// The message on a report no program opened is the program's own: it speaks
+// the program's language, German or English.
+TEST_F(WordReport, TheMessageOnAFileNoProgramOpenedSpeaksTheProgramsLanguage)
+{
+    hooks.openDocumentResult = false;
+    testsupport::ProgramLanguage language(false);
+    report.WriteLine(QStringLiteral("eins"));
+    EXPECT_TRUE(report.ShowResult(true));
+    language.Set(true);
+    EXPECT_TRUE(report.ShowResult(true));
+    ASSERT_EQ(hooks.openedDocuments.size(), 2u);
+    ASSERT_EQ(hooks.messageBoxes.size(), 2u);
+    EXPECT_EQ(hooks.messageBoxes[0].Text,
+              QStringLiteral("The file was saved, but no program opened it:\n") + hooks.openedDocuments[0]);
+    EXPECT_EQ(hooks.messageBoxes[1].Text,
+              QStringLiteral("Die Datei wurde gespeichert, aber kein Programm hat sie geöffnet:\n")
+                  + hooks.openedDocuments[1]);
+}
+
 TEST_F(WordReport, ShowResultSaysWhereAFileNoProgramOpenedIsAndFailsWhenItCannotBeWritten)
 {
     // Written but opened by no program: the report is done, and one message

@@ -2,6 +2,7 @@
 // of being laid out for minutes; page counts never wrap around.
 #include "reports/RichPrinter.h"
 #include "reports/RtfReader.h"
+#include "support/TestSupport.h"
 
 
 #include <QAbstractTextDocumentLayout>
@@ -70,6 +71,8 @@ QTextTable* firstTable(const QTextDocument& doc)
 // took minutes. Refused at once, and the document holds nothing of it.
 TEST(RtfLimits, TableOfMoreCellsThanTheEditorTakesIsRefusedWithTheReason)
 {
+    // The reasons are said in the program's language.
+    testsupport::ProgramLanguage language(true);
     QByteArray def = "\\trowd";
     for (int c = 1; c <= 256; ++c)
         def += "\\cellx" + QByteArray::number(c * 100);
@@ -82,12 +85,21 @@ TEST(RtfLimits, TableOfMoreCellsThanTheEditorTakesIsRefusedWithTheReason)
     EXPECT_TRUE(info.Refusal.contains(QStringLiteral("40.000 Tabellenzellen"))) << info.Refusal.toStdString();
     EXPECT_TRUE(doc.isEmpty());
     EXPECT_EQ(firstTable(doc), nullptr);
+
+    // The English program says it in English, its numbers grouped so.
+    language.Set(false);
+    TRtfReadInfo again;
+    EXPECT_FALSE(ReadRtf(header() + rows + "}", &doc, &again));
+    EXPECT_EQ(again.Refusal,
+              QStringLiteral("The document is too large to be shown: more than 40,000 table cells (at most 40,000)."));
 }
 
 // The cells of all tables count together; up to the limit every cell is
 // read, in its place.
 TEST(RtfLimits, TablesUpToTheLimitAreReadWholeAndOneCellMoreIsRefused)
 {
+    // The reasons are said in the program's language.
+    testsupport::ProgramLanguage language(true);
     const int rows = int(MaxDocumentCells / 2 / 100);   // two tables of 100 columns
     const QByteArray atLimit = header() + table(rows, 100) + "\\pard zwischen\\par " + table(rows, 100) + "}";
     QTextDocument doc;
@@ -113,6 +125,8 @@ TEST(RtfLimits, TablesUpToTheLimitAreReadWholeAndOneCellMoreIsRefused)
 // negative page count.
 TEST(RtfLimits, MoreLinesThanTheLayoutCanMeasureAreRefused)
 {
+    // The reasons are said in the program's language.
+    testsupport::ProgramLanguage language(true);
     QByteArray body = header() + "\\pard ";
     body += QByteArray("x\\line ").repeated(int(MaxDocumentParagraphs) + 1);
     body += "\\par}";
@@ -131,6 +145,8 @@ TEST(RtfLimits, MoreLinesThanTheLayoutCanMeasureAreRefused)
 // size of all pictures together is checked before any is decoded.
 TEST(RtfLimits, PicturesAreRefusedByTheirDecodedSizeTogether)
 {
+    // The reasons are said in the program's language.
+    testsupport::ProgramLanguage language(true);
     const QByteArray png = monoPng(4000, 4000);   // 16 million pixels, a few KB
     ASSERT_LT(png.size(), 100'000);
     const QByteArray one = "\\pard " + picture(png) + "\\par ";

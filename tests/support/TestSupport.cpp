@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/PlatformTexts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,21 @@ QByteArray readFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+ProgramLanguage::ProgramLanguage(bool german)
+{
+    Set(german);
+}
+
+ProgramLanguage::~ProgramLanguage()
+{
+    platform::ResetPlatformDialogsLanguage();
+}
+
+void ProgramLanguage::Set(bool german)
+{
+    platform::SetPlatformDialogsGerman(german);
 }
 
 EnvGuard::EnvGuard(const char* name, const QString& value)

@@ -27,6 +27,18 @@ private:
     QByteArray old_;
 };
 
+// The program's language for its own texts and the platform's dialogs,
+// German or English, for the lifetime of the object; then the user's locale
+// decides again.
+class ProgramLanguage {
+public:
+    explicit ProgramLanguage(bool german);
+    ~ProgramLanguage();
+    void Set(bool german);
+    ProgramLanguage(const ProgramLanguage&) = delete;
+    ProgramLanguage& operator=(const ProgramLanguage&) = delete;
+};
+
 // Points the program directory, the registry stand-in and the Windows-directory
 // stand-in at folders below a temporary directory for the lifetime of the object,
 // so no test touches the user's real configuration.

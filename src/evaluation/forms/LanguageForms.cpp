@@ -5,6 +5,7 @@
 #include "platform/DateTimeValue.h"
 #include "platform/Hooks.h"
 #include "platform/LocaleFormats.h"
+#include "platform/OwnTexts.h"
 #include "platform/ProgramPath.h"
 
 #include <QCoreApplication>
@@ -411,7 +412,7 @@ bool t_ZT_SPR_Erstellen::write(const QString& fileName)
         return true;
     platform::TKindMessageRequest request;
     platform::MakeKindMessageRequest(
-        QStringLiteral("Die Datei: ") + fileName + QStringLiteral(" konnte nicht geschrieben werden."), 3, request);
+        platform::OwnText(platform::TOwnText::FileNotWritten).arg(fileName), 3, request);
     platform::ShowKindMessage(request);
     return false;
 }

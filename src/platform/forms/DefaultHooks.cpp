@@ -234,7 +234,7 @@ void SetUpFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, boo
     if (!save && request.OfferReadOnly) {
         // The non-native dialog lays its controls out in a grid: the tick
         // goes into a row of its own under them.
-        auto* box = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dialog);
+        auto* box = new QCheckBox(PlatformText(TPlatformText::OpenReadOnly), &dialog);
         box->setObjectName(QLatin1String(ReadOnlyBoxName));
         box->setChecked(request.ReadOnly);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))

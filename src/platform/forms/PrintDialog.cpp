@@ -103,13 +103,15 @@ TPrintDialogForm::TPrintDialogForm(const TPrintDialogRequest& request, bool setu
     layout->addWidget(buttons);
 
     connect(PageNumbers, &QRadioButton::toggled, this, [this] { UpdateEnabled(); });
-    connect(FromPage, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
-        if (ToPage->value() < v)
-            ToPage->setValue(v);
+    // The other box follows once a page number is entered, not at every key:
+    // the "1" of "1457" typed into "to" would pull "from" down to 1.
+    connect(FromPage, &QSpinBox::editingFinished, this, [this] {
+        if (ToPage->value() < FromPage->value())
+            ToPage->setValue(FromPage->value());
     });
-    connect(ToPage, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
-        if (FromPage->value() > v)
-            FromPage->setValue(v);
+    connect(ToPage, &QSpinBox::editingFinished, this, [this] {
+        if (FromPage->value() > ToPage->value())
+            FromPage->setValue(ToPage->value());
     });
     connect(Landscape, &QRadioButton::toggled, this, [this] { UpdateLayout(); });
     UpdateEnabled();
@@ -124,10 +126,14 @@ void TPrintDialogForm::UpdateLayout()
     if (request_.LayoutFor)
         info = request_.LayoutFor(Landscape->isChecked() ? 1 : 0);
     const int minPage = std::max(1, request_.MinPage);
+    // "To" at the last page stays at the last page of the orientation chosen.
+    const bool toTheEnd = ToPage->value() == lastPage_;
     lastPage_ = std::max(minPage, info.Pages);
     // The page numbers stay within the pages this orientation has.
     for (QSpinBox* s : {FromPage.data(), ToPage.data()})
         s->setMaximum(lastPage_);
+    if (toTheEnd)
+        ToPage->setValue(lastPage_);
     LayoutNote->setText(info.Note);
     LayoutNote->setVisible(!setupOnly_ && !info.Note.isEmpty());
 }
@@ -144,7 +150,8 @@ TPrintDialogAnswer TPrintDialogForm::Answer(bool accepted) const
     a.Accepted = accepted;
     a.Range = PageNumbers->isChecked() ? 2 : 0;
     a.FromPage = FromPage->value();
-    a.ToPage = ToPage->value();
+    // A "from" past "to" that was not yet followed counts as a range from it.
+    a.ToPage = std::max(a.FromPage, ToPage->value());
     a.Copies = 1;
     a.PrintToFile = request_.AllowPrintToFile && PrintToFile->isChecked();
     a.Orientation = Landscape->isChecked() ? 1 : 0;

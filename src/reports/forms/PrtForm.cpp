@@ -3,6 +3,7 @@
 #include "base/ZT_Meld.h"
 #include "base/ZT_Tools.h"
 #include "platform/Hooks.h"
+#include "platform/OwnTexts.h"
 #include "platform/Printer.h"
 #include "platform/ProgramPath.h"
 #include "reports/Converters.h"
@@ -543,7 +544,7 @@ bool TPrtForm::LoadFromFile(const QString& fileName)
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!rtf::LooksLikeRtf(bytes)) {
-        setStatus(3, QStringLiteral("Laden fehlgeschlagen : ") + fileName);
+        setStatus(3, platform::OwnText(platform::TOwnText::LoadFailed) + fileName);
         return false;
     }
     // Emptied first, so the pictures of the old text go with it.
@@ -551,8 +552,9 @@ bool TPrtForm::LoadFromFile(const QString& fileName)
     if (!rtf::ReadRtf(bytes, Editor->document(), &info) && !info.Refusal.isEmpty()) {
         // Too large to be shown: said at once, instead of a window that lays
         // the text out for minutes.
-        setStatus(3, QStringLiteral("Laden fehlgeschlagen : ") + fileName);
-        platform::ShowMessageBox(info.Refusal + QStringLiteral("\n") + fileName, QStringLiteral("Fehler"),
+        setStatus(3, platform::OwnText(platform::TOwnText::LoadFailed) + fileName);
+        platform::ShowMessageBox(info.Refusal + QStringLiteral("\n") + fileName,
+                                 platform::OwnText(platform::TOwnText::ErrorCaption),
                                  platform::mb::Ok | platform::mb::IconStop);
         ResetEditorChange();
         return false;
@@ -586,7 +588,7 @@ bool TPrtForm::SaveProtokoll(const QString& fileName)
     settings.MarginBottom = int(std::lround(rp.MarginBottom() * f));
     settings.Landscape = rp.Orientation() == reports::poLandscape;
     if (!rtf::SaveRtfFile(*Editor->document(), fileName, settings)) {
-        setStatus(3, QStringLiteral("Speichern fehlgeschlagen : ") + fileName);
+        setStatus(3, platform::OwnText(platform::TOwnText::SaveFailed) + fileName);
         return false;
     }
     fileName_ = fileName;
@@ -625,7 +627,7 @@ void TPrtForm::ToolButton19Click()
             setStatus(3, QStringLiteral("gespeichert"));
     }
     if (!ok)
-        setStatus(3, QStringLiteral("Export fehlgeschlagen : ") + answer.FileName);
+        setStatus(3, platform::OwnText(platform::TOwnText::ExportFailed) + answer.FileName);
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -669,7 +671,7 @@ void TPrtForm::ToolButton17Click()
     if (ok)
         Editor->setReadOnly(answer.ReadOnly);
     if (!ok)
-        setStatus(3, QStringLiteral("Import fehlgeschlagen : ") + answer.FileName);
+        setStatus(3, platform::OwnText(platform::TOwnText::ImportFailed) + answer.FileName);
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -686,7 +688,8 @@ void TPrtForm::FooterSettings()
 
 void TPrtForm::applyPrinterError(const reports::ELinePrinter& e)
 {
-    platform::ShowMessageBox(e.Message(), QStringLiteral("Fehler"), platform::mb::Ok | platform::mb::IconStop);
+    platform::ShowMessageBox(e.Message(), platform::OwnText(platform::TOwnText::ErrorCaption),
+                             platform::mb::Ok | platform::mb::IconStop);
 }
 
 void TPrtForm::PrintWithDialog()

@@ -10,11 +10,15 @@
 #include "output/forms/ZT_Chart.h"
 #include "output/forms/ZT_Vorschau.h"
 #include "platform/Printer.h"
+#include "platform/forms/PrintDialog.h"
 #include "support/FakeHooks.h"
 #include "support/RecordingPrinter.h"
 #include "support/TestSupport.h"
 
 #include <QScopeGuard>
+#include <QSpinBox>
+#include <QRadioButton>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
@@ -527,6 +531,89 @@ TEST_F(TablePrintWindowTest, TheDialogOffersThePagesOfTheOrientationChosen)
     ASSERT_EQ(fakes.messageBoxes.size(), 3u);
     EXPECT_TRUE(fakes.messageBoxes[2].Text.startsWith(QStringLiteral("Nothing was printed: there are no pages")));
     EXPECT_EQ(fakes.messageBoxes[2].Caption, QStringLiteral("Print"));
+
+    // And so does the dialog's refusal of pages past the end, in both
+    // languages, with the caption of the print dialog.
+    EXPECT_EQ(fakes.messageBoxes[0].Text, QStringLiteral("Die Seiten %1 bis %1 gibt es nicht: die Ausgabe hat %2 Seiten.")
+                                              .arg(portrait + 1)
+                                              .arg(portrait));
+    EXPECT_EQ(fakes.messageBoxes[0].Caption, QStringLiteral("Drucken"));
+    fakes.printAnswers.push_back(past);
+    form->DruckKnopfClick();
+    ASSERT_EQ(fakes.messageBoxes.size(), 4u);
+    EXPECT_EQ(fakes.messageBoxes[3].Text,
+              QStringLiteral("There are no pages %1 to %1: the printout has %2 pages.").arg(portrait + 1).arg(portrait));
+    EXPECT_EQ(fakes.messageBoxes[3].Caption, QStringLiteral("Print"));
+}
+
+// A long table in the print dialog as a user meets it: the boxes show the
+// pages there are (not the record's 99), follow the orientation chosen there,
+// and any range up to its last page, typed in, prints exactly those pages.
+TEST_F(TablePrintWindowTest, AnyRangeUpToTheLastPageOfTheOrientationChosenPrints)
+{
+    // The largest table in a 12.5-point font: 863 pages in portrait, 1,457
+    // in landscape.
+    FillRows(65535);
+    QFont font = form->Model().TableFont();
+    font.setPointSizeF(12.5);
+    form->Model().ApplyTableFont(font);
+    ASSERT_EQ(params.Bis_Seite, 99);
+    struct Seen {
+        int From = 0, To = 0, Max = 0;
+    } portrait, landscape;
+    // The dialog itself, worked through its controls as a user would: to
+    // landscape, page numbers, "from" typed in, then "to".
+    platform::Hooks().PrintDialog = [&](const platform::TPrintDialogRequest& r) {
+        platform::TPrintDialogForm dialog(r);
+        portrait = {dialog.FromPage->value(), dialog.ToPage->value(), dialog.ToPage->maximum()};
+        dialog.Landscape->setChecked(true);
+        landscape = {dialog.FromPage->value(), dialog.ToPage->value(), dialog.ToPage->maximum()};
+        dialog.PageNumbers->setChecked(true);
+        for (auto [box, page] : {std::pair{dialog.FromPage.data(), 1400}, std::pair{dialog.ToPage.data(), 1457}}) {
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(page));
+        }
+        return dialog.Answer(true);
+    };
+    form->DruckKnopfClick();
+
+    // All pages shown as all of them, not as the record's 99, in the
+    // orientation chosen at the time.
+    EXPECT_EQ(portrait.From, 1);
+    EXPECT_EQ(portrait.To, 863);
+    EXPECT_EQ(portrait.Max, 863);
+    EXPECT_EQ(landscape.From, 1);
+    EXPECT_EQ(landscape.To, 1457);
+    ASSERT_EQ(landscape.Max, 1457);
+
+    EXPECT_EQ(params.Druck_Bereich, db_Seitenzahlen);
+    EXPECT_EQ(params.Von_Seite, 1400);
+    EXPECT_EQ(params.Bis_Seite, 1457);
+    EXPECT_EQ(GraphicsSettings.PrintOrientation, 1);
+    EXPECT_TRUE(fakes.messageBoxes.empty());
+
+    // Exactly those pages, landscape, each with its number and its rows.
+    const TRecordingCanvas& rec = printer->Recording();
+    EXPECT_EQ(rec.Pages(), 58);
+    std::vector<QString> numbers;
+    int rightmost = 0;
+    for (const auto& r : rec.Of(Op::Text)) {
+        if (r.Text.startsWith(QStringLiteral("Seite ")))
+            numbers.push_back(r.Text);
+        rightmost = std::max(rightmost, r.X);
+    }
+    ASSERT_EQ(numbers.size(), 58u);
+    EXPECT_EQ(numbers.front(), QStringLiteral("Seite 1400"));
+    EXPECT_EQ(numbers.back(), QStringLiteral("Seite 1457"));
+    EXPECT_GT(rightmost, 4960);                         // across the page turned
+    const int rowsPerPage = form->TabDruck()->Layout().RowsPerPage;
+    const std::vector<QString> texts = rec.Texts();
+    const auto printed = [&](int row) {
+        return std::find(texts.begin(), texts.end(), QStringLiteral("z%1s0").arg(row)) != texts.end();
+    };
+    EXPECT_FALSE(printed(1399 * rowsPerPage));
+    EXPECT_TRUE(printed(1399 * rowsPerPage + 1));
+    EXPECT_TRUE(printed(65534));                        // the table's last row
 }
 
 // The preview follows its table: cleared ("Aktualisieren") or filled anew,

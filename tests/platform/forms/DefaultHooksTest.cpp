@@ -54,6 +54,16 @@ TEST(DefaultHooks, OpenDialogOffersTheReadOnlyTickAndAnswersIt)
     request.InitialDir = dir.path();
     request.OfferReadOnly = true;
 
+    // The tick is the platform dialog's: it speaks the program's language.
+    testsupport::ProgramLanguage language(false);
+    {
+        QFileDialog english;
+        SetUpFileDialog(english, request, false);
+        auto* box = english.findChild<QCheckBox*>(QLatin1String(ReadOnlyBoxName));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("Open read-only"));
+    }
+    language.Set(true);
     QFileDialog dialog;
     SetUpFileDialog(dialog, request, false);
     auto* box = dialog.findChild<QCheckBox*>(QLatin1String(ReadOnlyBoxName));

@@ -56,6 +56,8 @@ protected:
     }
     testsupport::ProgramSandbox sandbox;
     testsupport::FakeHooks hooks;
+    // The window's own notes follow the program's language: German here.
+    testsupport::ProgramLanguage language{true};
     QString pdf;
     std::shared_ptr<TPdfRichTarget> target;
     int callbacks = 0;
@@ -547,4 +549,16 @@ TEST_F(PrtFormTest, ReportTooLargeToShowIsRefusedWithAMessage)
     EXPECT_TRUE(form->Editor->document()->isEmpty());
     EXPECT_NE(form->DocumentFileName(), file);
     EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(hooks.messageBoxes[0].Caption, QStringLiteral("Fehler"));
+    EXPECT_EQ(form->StatusText(3), "Laden fehlgeschlagen : " + file);
+
+    // The English program says all of it in English.
+    language.Set(false);
+    EXPECT_FALSE(form->LoadFromFile(file));
+    ASSERT_EQ(hooks.messageBoxes.size(), 2u);
+    EXPECT_EQ(hooks.messageBoxes[1].Text,
+              QStringLiteral("The document is too large to be shown: more than 40,000 table cells (at most 40,000).\n")
+                  + file);
+    EXPECT_EQ(hooks.messageBoxes[1].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(form->StatusText(3), "Loading failed : " + file);
 }

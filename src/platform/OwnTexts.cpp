@@ -1,0 +1,77 @@
+#include "platform/OwnTexts.h"
+
+#include "platform/PlatformTexts.h"
+
+namespace platform {
+
+namespace {
+
+struct TTextPair {
+    const char16_t* German;
+    const char16_t* English;
+};
+
+TTextPair Texts(TOwnText text)
+{
+    switch (text) {
+    case TOwnText::PagesDoNotExist:
+        return {u"Die Seiten %1 bis %2 gibt es nicht: die Ausgabe hat %3.",
+                u"There are no pages %1 to %2: the printout has %3."};
+    case TOwnText::NothingPrintedNoPages:
+        return {u"Es wurde nichts gedruckt: die Seiten %1 bis %2 gibt es nicht, die Ausgabe hat %3.",
+                u"Nothing was printed: there are no pages %1 to %2, the printout has %3."};
+    case TOwnText::NothingPrintedNoRows:
+        return {u"Es wurde nichts gedruckt: die Tabelle hat keine Zeilen.",
+                u"Nothing was printed: the table has no rows."};
+    case TOwnText::OnlyOnePage: return {u"nur eine Seite", u"only one page"};
+    case TOwnText::SomePages: return {u"%1 Seiten", u"%1 pages"};
+    case TOwnText::NotOnThePaper:
+        return {u"Nicht auf dem Papier: %1 (%2 nimmt mehr Spalten auf)",
+                u"Not on the paper: %1 (%2 takes more columns)"};
+    case TOwnText::RemedyLandscapeOrSmallerFont:
+        return {u"Querformat oder eine kleinere Schrift", u"Landscape or a smaller font"};
+    case TOwnText::RemedySmallerFont: return {u"eine kleinere Schrift", u"a smaller font"};
+    case TOwnText::NthColumn: return {u"%1. Spalte", u"column %1"};
+    case TOwnText::ReportNotOpened:
+        return {u"Die Datei wurde gespeichert, aber kein Programm hat sie geöffnet:\n%1",
+                u"The file was saved, but no program opened it:\n%1"};
+    case TOwnText::FileNotWritten:
+        return {u"Die Datei: %1 konnte nicht geschrieben werden.", u"The file %1 could not be written."};
+    case TOwnText::DocumentTooLarge:
+        return {u"Das Dokument ist zu groß, um es anzuzeigen: mehr als %1 %2 (höchstens %3).",
+                u"The document is too large to be shown: more than %1 %2 (at most %3)."};
+    case TOwnText::CountedLines: return {u"Zeilen", u"lines"};
+    case TOwnText::CountedPicturePixels: return {u"Bildpunkte in Bildern", u"pixels of pictures"};
+    case TOwnText::CountedTableCells: return {u"Tabellenzellen", u"table cells"};
+    case TOwnText::DocumentTooLong:
+        return {u"Das Dokument ist zu lang, um es in Seiten aufzuteilen.",
+                u"The document is too long to be divided into pages."};
+    case TOwnText::LoadFailed: return {u"Laden fehlgeschlagen : ", u"Loading failed : "};
+    case TOwnText::SaveFailed: return {u"Speichern fehlgeschlagen : ", u"Saving failed : "};
+    case TOwnText::ExportFailed: return {u"Export fehlgeschlagen : ", u"Export failed : "};
+    case TOwnText::ImportFailed: return {u"Import fehlgeschlagen : ", u"Import failed : "};
+    case TOwnText::ErrorCaption: return {u"Fehler", u"Error"};
+    case TOwnText::Count: break;
+    }
+    return {u"", u""};
+}
+
+} // namespace
+
+QString OwnText(TOwnText text, bool german)
+{
+    const TTextPair pair = Texts(text);
+    return QString::fromUtf16(german ? pair.German : pair.English);
+}
+
+QString OwnText(TOwnText text)
+{
+    return OwnText(text, PlatformDialogsGerman());
+}
+
+QString PagesText(int pages)
+{
+    return pages == 1 ? OwnText(TOwnText::OnlyOnePage) : OwnText(TOwnText::SomePages).arg(pages);
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The program's own texts that are not numbered messages of the message
+// catalogue: notes, refusals and status texts that the program adds where the
+// platform it stands in for would have had something to say. They speak the
+// language the platform's dialogs speak (PlatformDialogsGerman): German when
+// the program runs in German, English otherwise. The catalogue's messages and
+// the captions that the language module translates are not among them.
+//
+// A text with placeholders is filled with QString::arg in the order of its
+// numbers; both languages hold the same placeholders.
+#include <QString>
+
+#include <cstdint>
+
+namespace platform {
+
+enum class TOwnText : uint16_t {
+    // Printing a table.
+    PagesDoNotExist,            // %1 first page, %2 last page, %3 the pages the printout has
+    NothingPrintedNoPages,      // %1 first page, %2 last page, %3 the pages the printout has
+    NothingPrintedNoRows,
+    OnlyOnePage,
+    SomePages,                  // %1 the number of pages
+    NotOnThePaper,              // %1 the columns left off, %2 what takes more columns
+    RemedyLandscapeOrSmallerFont,
+    RemedySmallerFont,
+    NthColumn,                  // %1 the grid column's number
+    // Reports and files.
+    ReportNotOpened,            // %1 the file's full path
+    FileNotWritten,             // %1 the file's name
+    // The report editor.
+    DocumentTooLarge,           // %1 the limit, %2 what it counts, %3 the limit
+    CountedLines,
+    CountedPicturePixels,
+    CountedTableCells,
+    DocumentTooLong,
+    LoadFailed,                 // followed by the file name
+    SaveFailed,                 // followed by the file name
+    ExportFailed,               // followed by the file name
+    ImportFailed,               // followed by the file name
+    ErrorCaption,
+    Count
+};
+
+// The text in the program's language.
+QString OwnText(TOwnText text);
+// The text in the language asked for.
+QString OwnText(TOwnText text, bool german);
+
+// How many pages a printout has, as the messages on page ranges say it:
+// "nur eine Seite" or "n Seiten", in the program's language.
+QString PagesText(int pages);
+
+} // namespace platform
