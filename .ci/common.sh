@@ -7,10 +7,11 @@ qt6-svg-dev qt6-translations-l10n libqcustomplot-dev libqcustomplot2.1-qt6 libxl
 # The programs that open what valdran writes, for the tests that read its
 # files back (LibreOffice headless, wmf2svg, unrtf, pdfinfo/pdftotext, unzip),
 # the X server with a window manager for the window-position tests, CUPS
-# for the tests that print to a printer queue of their own, and openpyxl as a
-# second, strict reader of the spreadsheet report.
+# for the tests that print to a printer queue of their own, openpyxl as a
+# second, strict reader of the spreadsheet report, and a font family that two
+# foundries offer (Qt then names it "Nimbus Mono PS [urw]").
 VALDRAN_TEST_PACKAGES="libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-draw-nogui \
-libwmf-bin unrtf poppler-utils unzip xvfb xauth openbox cups python3-openpyxl"
+libwmf-bin unrtf poppler-utils unzip xvfb xauth openbox cups python3-openpyxl fonts-urw-base35"
 
 valdran_install_packages() {
     local missing=""

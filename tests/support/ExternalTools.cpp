@@ -28,10 +28,12 @@ QString packageOfTool(const QString& program)
         return "libwmf-bin";
     if (program == "unrtf")
         return "unrtf";
-    if (program == "pdfinfo" || program == "pdftotext" || program == "pdftoppm")
+    if (program == "pdfinfo" || program == "pdftotext" || program == "pdftoppm" || program == "pdffonts")
         return "poppler-utils";
     if (program == "unzip")
         return "unzip";
+    if (program == "fc-list")
+        return "fontconfig";
     if (program == "Xvfb")
         return "xvfb";
     if (program == "openbox")
