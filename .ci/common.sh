@@ -6,10 +6,12 @@ VALDRAN_PACKAGES="build-essential cmake ninja-build qt6-base-dev libgl-dev libgt
 qt6-svg-dev qt6-translations-l10n libqcustomplot-dev libqcustomplot2.1-qt6 libxlsxwriter-dev zlib1g-dev pkgconf"
 # The programs that open what valdran writes, for the tests that read its
 # files back (LibreOffice headless, wmf2svg, unrtf, pdfinfo/pdftotext, unzip),
-# the X server with a window manager for the window-position tests, and CUPS
-# for the tests that print to a printer queue of their own.
+# the X server with a window manager for the window-position tests, CUPS
+# for the tests that print to a printer queue of their own, openpyxl as a
+# second, strict reader of the spreadsheet report, and a font family that two
+# foundries offer (Qt then names it "Nimbus Mono PS [urw]").
 VALDRAN_TEST_PACKAGES="libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-draw-nogui \
-libwmf-bin unrtf poppler-utils unzip xvfb xauth openbox cups locales"
+libwmf-bin unrtf poppler-utils unzip xvfb xauth openbox cups locales python3-openpyxl fonts-urw-base35"
 # Python runs the sample-archive script, which a test runs as developers do.
 VALDRAN_TEST_PACKAGES="$VALDRAN_TEST_PACKAGES python3"
 # The locale the program's users work under; CI runs the suite under it as

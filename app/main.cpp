@@ -1,6 +1,8 @@
 // Main block: create the main window and run the message loop until it closes.
 #include <QApplication>
 
+#include <clocale>
+
 #include "base/forms/ProgramHooks.h"
 #include "evaluation/forms/AV_Haupt.h"
 #include "platform/forms/DefaultHooks.h"
@@ -11,6 +13,12 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Qt has set the C library's locale from the environment. Files need the
+    // C library's numbers with '.', whatever the user's locale; the program's
+    // own texts follow the user's formats through QLocale, which this leaves
+    // alone. (The spreadsheet writer sets the C numbers itself as well, for
+    // every other host of it.)
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("valdran"));
     platform::InstallDefaultHooks();
     InstallProgramHooks();

@@ -3,6 +3,7 @@
 #include "base/ZT_Tools.h"
 
 #include "base/IniFiler.h"
+#include "platform/FontNames.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPath.h"
 
@@ -134,7 +135,9 @@ void SaveSettings(const TEvaluationState& state, const TViewState& view)
     ini.WriteInteger(SecSettings, QStringLiteral("Breite1"), view.Breite1);
     ini.WriteString(SecSettings, QStringLiteral("Selektion"), view.Selektion);
     ini.WriteInteger(SecSettings, QStringLiteral("Zeit"), view.Zeit);
-    ini.WriteString(SecSettings, QStringLiteral("Schriftart"), view.FontName);
+    // The family alone: the INI file outlives this machine's font list.
+    ini.WriteString(SecSettings, QStringLiteral("Schriftart"),
+                    platform::FontFamilyName(view.FontName).left(settings::FontNameLength));
     ini.WriteInteger(SecSettings, QStringLiteral("SchriftGroesse"), view.FontSize);
 
     ini.WriteString(SecPath, QStringLiteral("ARCPATH"), s.ArchivPfad);

@@ -4,6 +4,7 @@
 #include "evaluation/GridSort.h"
 #include "evaluation/TableModel.h"
 #include "platform/FileChars.h"
+#include "platform/FontNames.h"
 #include "reports/ReportFiles.h"
 #include "platform/SafeFile.h"
 
@@ -204,9 +205,10 @@ private:
 void WriteHtml(THtmlSink& sink, const QString& fileName, const THtmlExportInput& in)
 {
     QByteArray& out = sink.Buffer();
+    // A browser knows the family, not Qt's name with the foundry.
     const auto quoted = [&](const QString& face) {
         out.append('"');
-        AppendHtml(out, face, -1);
+        AppendHtml(out, platform::FontFamilyName(face), -1);
         out.append('"');
     };
     Line(out, "<HTML>");

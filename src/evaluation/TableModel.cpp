@@ -2,6 +2,7 @@
 
 #include "base/ZT_Tools.h"
 #include "platform/CharCopy.h"
+#include "platform/FontNames.h"
 #include "platform/MessagePump.h"
 
 #include <QFontInfo>
@@ -116,7 +117,9 @@ void TTableModel::FitColumnWidths()
 void TTableModel::ApplyChosenFont(const QFont& font)
 {
     if (params_) {
-        params_->SchriftName = font.family().left(31);
+        // The family without Qt's foundry, taken before the cut to 31
+        // characters: a long name cut inside "[urw]" would keep the foundry.
+        params_->SchriftName = platform::FontFamilyName(font.family()).left(31);
         if (font.pointSize() > 0)
             params_->SchriftGroesse = font.pointSize();
     }

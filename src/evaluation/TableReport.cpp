@@ -1,5 +1,6 @@
 #include "evaluation/TableReport.h"
 
+#include "platform/FontNames.h"
 #include "platform/StringGrid.h"
 
 #include <cmath>
@@ -21,7 +22,8 @@ void SetFontOf(TBer_Intf_Basis& report, const QFont& font)
     if (points <= 0 && font.pixelSize() > 0)
         points = font.pixelSize() * 72.0 / 96.0;
     const uint16_t size = uint16_t(std::clamp(std::nearbyint(points), 1.0, 65535.0));
-    report.SetFont(font.family(), size, style);
+    // The report's application knows the family, not Qt's name with the foundry.
+    report.SetFont(platform::FontFamilyName(font.family()), size, style);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/ZT_Tools.h"
 #include "platform/ChartPainters.h"
+#include "platform/FontNames.h"
 #include "platform/StringGrid.h"
 
 #include <algorithm>
@@ -145,9 +146,12 @@ void TChartBuilder::ApplyTitles(TChartModel& model, const TChartSwitches& sw, co
 }
 
 namespace {
+// The chart's fonts go into its SVG and metafile copies as they stand: they
+// name the family, not Qt's name with the foundry.
 QFont Scaled(const QFont& font, double factor)
 {
     QFont f = font;
+    f.setFamily(platform::FontFamilyName(font.family()));
     const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
     f.setPointSize(std::max(1, int(std::nearbyint(size * factor))));
     return f;

@@ -1,5 +1,6 @@
 #include "platform/WindowsMetafile.h"
 
+#include "platform/FontNames.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
@@ -1107,7 +1108,7 @@ void WmfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem)
     // colour: the font's own would show them twice.
     key.underline = 0;
     key.strikeOut = 0;
-    key.face = EncodeAnsi(font.family());
+    key.face = EncodeAnsi(FontFamilyName(font.family()));   // the family a reader knows
 
     flushClip();
     selectFont(key);

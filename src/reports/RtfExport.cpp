@@ -86,7 +86,7 @@ void Exporter::noteFormat(const QTextCharFormat& f)
     const QString key = family + QLatin1Char('\n') + QString::number(charset);
     if (!fontIndex_.contains(key)) {
         fontIndex_.insert(key, int(fonts_.size()));
-        fonts_.push_back({family, charset, charset == CharsetOem ? TFontFamily::Modern : TFontFamily::Nil});
+        fonts_.push_back({family, charset, charset == CharsetOem ? TFontFamily::Modern : TRtfWriter::FamilyOfFont(family)});
     }
     if (f.hasProperty(QTextFormat::ForegroundBrush))
         noteColour(f.foreground());

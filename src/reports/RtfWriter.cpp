@@ -1,6 +1,7 @@
 #include "reports/RtfWriter.h"
 
 #include "platform/FileChars.h"
+#include "platform/FontNames.h"
 #include "platform/TextCodec.h"
 
 #include <QBuffer>
@@ -198,15 +199,27 @@ bool TRtfWriter::End()
 
 QString TRtfWriter::CleanFontName(const QString& name)
 {
+    const QString family = platform::FontFamilyName(name);
     QString out;
-    out.reserve(name.size());
-    for (QChar c : name) {
+    out.reserve(family.size());
+    for (QChar c : family) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == ';' || u == '{' || u == '}' || u == '\\' || u == 0x2028 || u == 0x2029)
             continue;
         out.append(c);
     }
     return out.trimmed();
+}
+
+TFontFamily TRtfWriter::FamilyOfFont(const QString& name)
+{
+    switch (platform::FontKindOf(name)) {
+    case platform::TFontKind::Fixed: return TFontFamily::Modern;
+    case platform::TFontKind::Sans: return TFontFamily::Swiss;
+    case platform::TFontKind::Serif: return TFontFamily::Roman;
+    case platform::TFontKind::Unknown: break;
+    }
+    return TFontFamily::Nil;
 }
 
 void TRtfWriter::AppendText(QByteArray& out, QStringView text, int charset)

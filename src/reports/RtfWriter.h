@@ -204,9 +204,15 @@ public:
     // every line end (CR LF, CR, LF, U+2028, U+2029) one \line; a character
     // a document cannot hold (platform::DocumentCanHold) goes as U+FFFD.
     static void AppendText(QByteArray& out, QStringView text, int charset);
-    // A font name as the font table can hold it: no control characters,
-    // semicolons, braces or backslashes, no blanks at its ends.
+    // A font name as the font table can hold it and readers know it: the
+    // family without Qt's foundry ("Nimbus Mono PS", not "Nimbus Mono PS
+    // [urw]"), no control characters, semicolons, braces or backslashes, no
+    // blanks at its ends.
     static QString CleanFontName(const QString& name);
+    // The font family class of the font table for a font name (\fmodern for
+    // a fixed-pitch font, \fswiss, \froman, else \fnil), so a reader that
+    // lacks the font substitutes one of the same kind.
+    static TFontFamily FamilyOfFont(const QString& name);
 
 private:
     void put(const char* s);

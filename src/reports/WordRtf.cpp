@@ -12,20 +12,6 @@ namespace {
 
 constexpr int WordColourCount = 16;
 
-rtf::TFontFamily FamilyOf(const QString& name)
-{
-    if (name.contains(QLatin1String("Courier"), Qt::CaseInsensitive)
-        || name.contains(QLatin1String("Mono"), Qt::CaseInsensitive))
-        return rtf::TFontFamily::Modern;
-    if (name.contains(QLatin1String("Times"), Qt::CaseInsensitive)
-        || name.contains(QLatin1String("Serif"), Qt::CaseInsensitive))
-        return rtf::TFontFamily::Roman;
-    if (name.contains(QLatin1String("Arial"), Qt::CaseInsensitive)
-        || name.contains(QLatin1String("Sans"), Qt::CaseInsensitive))
-        return rtf::TFontFamily::Swiss;
-    return rtf::TFontFamily::Nil;
-}
-
 rtf::TAlign AlignOf(TWpAlign a)
 {
     switch (a) {
@@ -49,7 +35,7 @@ public:
                 if (fonts[i].Name == f.Font)
                     index = int(i);
             if (index < 0) {
-                fonts.push_back({f.Font, rtf::CharsetAnsi, FamilyOf(f.Font)});
+                fonts.push_back({f.Font, rtf::CharsetAnsi, rtf::TRtfWriter::FamilyOfFont(f.Font)});
                 index = int(fonts.size() - 1);
             }
             rtf::TRtfCharFormat cf;

@@ -1,5 +1,6 @@
 #include "reports/XlsxFile.h"
 
+#include "platform/CNumericLocale.h"
 #include "platform/FileChars.h"
 #include "platform/SafeFile.h"
 
@@ -150,6 +151,14 @@ public:
         if (!file.Reserve())
             return Fail(file.ErrorString());
         const QByteArray name = QFile::encodeName(file.TemporaryName());
+        // The library writes every number (cell values, column widths, row
+        // heights, margins) with printf: under a German locale "12345,6",
+        // which spreadsheet programs read as 12345 or refuse. Its rows go to
+        // its temporary file as they are written and the rest when it is
+        // closed, so the whole life of the workbook runs with the C numbers.
+        const platform::ScopedCNumericLocale cNumbers;
+        if (!cNumbers.Active())
+            return Fail(QStringLiteral("the C number format cannot be set"));
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = nullptr;

@@ -1,5 +1,6 @@
 #include "reports/ZT_BerBs.h"
 
+#include "platform/FontNames.h"
 #include "platform/Hooks.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ bool TBer_Intf_Basis::PutGraphicOnClipboard(const TReportGraphic& graphic)
 
 void TBer_Intf_Basis::FontParts(const QFont& font, QString& name, uint16_t& size, TReportFontStyles& style)
 {
-    name = font.family();
+    name = platform::FontFamilyName(font.family());
     double points = font.pointSizeF();
     if (points <= 0 && font.pixelSize() > 0)
         points = font.pixelSize() * 72.0 / 96.0;

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -62,6 +63,17 @@ TEST_F(TableReportTest, TitleLinesTableAndResultInTheirOrder)
     FreeTableReport(chooser, open);
     EXPECT_FALSE(open);
     EXPECT_EQ(word.record->destroyed, 1);
+}
+
+// The report's application is handed the family, not Qt's name with the foundry.
+TEST_F(TableReportTest, FontsAreHandedOnAsTheirFamilies)
+{
+    TRecordingReportKind word(ReportKindWordProcessor);
+    input.MemoFont = QFont(QStringLiteral("Nimbus Sans [urw]"), 12);
+    input.GridFont = QFont(QStringLiteral("Nimbus Mono PS [urw]"), 9);
+    ExportTableToReport(chooser, ReportKindWordProcessor, input, open);
+    EXPECT_TRUE(word.record->calls.contains(QStringLiteral("SetFont(Nimbus Sans,12,0)"))) << word.record->calls.join(u' ').toStdString();
+    EXPECT_TRUE(word.record->calls.contains(QStringLiteral("SetFont(Nimbus Mono PS,9,0)")));
 }
 
 TEST_F(TableReportTest, NextExportFreesThePreviousReportFirst)
@@ -228,7 +240,7 @@ protected:
     }
 
     // Exports the table as the table window does and answers the RTF file.
-    QString ExportWordReport()
+    QString ExportWordReport(const QFont& gridFont = QFont(QStringLiteral("Courier New"), 9))
     {
         InstallReportBackends();
         TReportExportInput input;
@@ -239,7 +251,7 @@ protected:
         input.ChooserText = table.ChooserText();
         input.EvaluationLabel = table.EvaluationLabel();
         input.Grid = &Grid();
-        input.GridFont = QFont(QStringLiteral("Courier New"), 9);
+        input.GridFont = gridFont;
         TBer_Export chooser;
         bool open = false;
         const TReportExportResult result = ExportTableToReport(chooser, ReportKindWordProcessor, input, open);
@@ -340,4 +352,47 @@ TEST_F(SampleDayTable, WordReportFitsTheTableToThePageAndPrintsEveryColumn)
             at = found + cell.size();
         }
     }
+}
+
+// Qt's font dialog names a family that two foundries offer with the foundry
+// in brackets. LibreOffice knows no "Nimbus Mono PS [urw]" and took DejaVu
+// Sans instead: the columns, measured for the monospace font, were too narrow
+// and the device number in the header broke into "3141" and "5". The report
+// names the family, as a fixed-pitch font of the font table.
+TEST_F(SampleDayTable, FontChosenWithItsFoundryReachesTheWordReportAsItsFamily)
+{
+    const QString chosen = QStringLiteral("Nimbus Mono PS [urw]");
+    if (!QFontDatabase::families().contains(chosen)) {
+        if (testsupport::runningUnderCi())
+            FAIL() << chosen.toStdString() << " is missing under CI; ./test.sh installs fonts-urw-base35";
+        GTEST_SKIP() << chosen.toStdString() << " is not installed: apt-get install fonts-urw-base35";
+    }
+    table.ApplyChosenFont(QFont(chosen, 9));
+    EXPECT_EQ(params.SchriftName, QStringLiteral("Nimbus Mono PS"));
+    const QString file = ExportWordReport(table.TableFont());
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray rtf = testsupport::readFile(file);
+    EXPECT_FALSE(rtf.contains("[urw]")) << rtf.left(400).toStdString();
+    EXPECT_TRUE(rtf.contains("\\fmodern\\fcharset0 Nimbus Mono PS;}")) << rtf.left(400).toStdString();
+
+    REQUIRE_TOOL("soffice");
+    REQUIRE_TOOL("pdffonts");
+    REQUIRE_TOOL("pdftotext");
+    QTemporaryDir out;
+    QString error;
+    const QString pdf = testsupport::convertWithLibreOffice(file, QStringLiteral("pdf"), out.path(), &error);
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    const auto fonts = testsupport::runTool(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.out.contains("NimbusMonoPS")) << fonts.out.toStdString();
+    // Every value column is headed by the device number, each whole on its line.
+    int headers = 0;
+    for (int c = 0; c < Grid().ColCount(); ++c)
+        for (int r = 0; r < Grid().FixedRows(); ++r)
+            if (Grid().ColWidth(c) > 0 && Grid().Cell(c, r).trimmed() == QStringLiteral("31415"))
+                ++headers;
+    ASSERT_GT(headers, 0);
+    const QString text = QString::fromUtf8(
+        testsupport::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out);
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\b31415\\b"))), headers) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\b3141\\b")))) << text.toStdString();
 }

@@ -420,6 +420,8 @@ TEST_F(SpreadsheetReport, LibreOfficeReadsEveryCell)
     const QString file = tmp.filePath(QStringLiteral("lo.xlsx"));
     report.SaveToFile(file);
     QTemporaryDir out;
+    // The texts as an English office suite shows them ("12346.25").
+    const testsupport::ToolLocale english(QStringLiteral("C.UTF-8"));
     QString error;
     const QString csv = testsupport::convertWithLibreOffice(
         file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), out.path(), &error);

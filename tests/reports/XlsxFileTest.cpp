@@ -9,11 +9,16 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
 
 using namespace reports;
 
@@ -187,6 +192,8 @@ TEST(XlsxFile, LibreOfficeReadsTheCells)
     s.SetText(1, 2, u"=1+1");
     const QString file = dir.filePath(QStringLiteral("b.xlsx"));
     ASSERT_TRUE(WriteXlsxFile(book, file));
+    // The texts as an English office suite shows them ("12.50").
+    const testsupport::ToolLocale english(QStringLiteral("C.UTF-8"));
     QString error;
     const QString csv = testsupport::convertWithLibreOffice(file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
                                                             dir.path(), &error);
@@ -303,4 +310,136 @@ TEST(XlsxFile, LibreOfficeReadsEveryRowAndTheTextAfterACharacterXmlCannotHold)
     EXPECT_EQ(rows[int(chars.size())], EscapeLookalike() + QLatin1Char('\t'));
     EXPECT_EQ(rows[HostileSheetRows - 2], QStringLiteral("Zeile%1\t%1").arg(HostileSheetRows - 2));
     EXPECT_EQ(rows.last(), QStringLiteral("Ende\t"));
+}
+
+// ---- The users' own locale -------------------------------------------------------------
+
+namespace {
+
+// A cell of the workbook below: its value, its format and what a reader must
+// take from it (a number as Python writes it, a date-time in ISO form).
+struct TLocaleCell {
+    int Row;
+    int Col;
+    double Value;
+    const char* Format;
+    const char* Number;     // null for a date-time
+    const char* DateTime;   // null for a number
+};
+
+const std::vector<TLocaleCell>& LocaleCells()
+{
+    // The day report of device 31415 as a German clerk sees it: time stamps,
+    // counters, differences, a day alone.
+    static const std::vector<TLocaleCell> cells{
+        {1, 0, 46279.4425, "dd.MM.yyyy HH:mm:ss", nullptr, "2026-09-14T10:37:12"},
+        {1, 1, 12345.6, "0,0", "12345.6", nullptr},
+        {1, 2, 2718.281, "0,000", "2718.281", nullptr},
+        {2, 0, 46279.75, "dd.MM.yyyy HH:mm", nullptr, "2026-09-14T18:00:00"},
+        {2, 1, -0.125, "0,000", "-0.125", nullptr},
+        {2, 2, 1234567.891, "0,000", "1234567.891", nullptr},
+        {3, 0, 46266.0, "dd.MM.yyyy", nullptr, "2026-09-01T00:00:00"},
+        {3, 1, 0.0001, "0,0000", "0.0001", nullptr},
+        {3, 2, 44.2, "0,0", "44.2", nullptr},
+    };
+    return cells;
+}
+
+QString CellName(int row, int col)
+{
+    return QString(QChar(u'A' + col)) + QString::number(row + 1);
+}
+
+TWorkbook LocaleWorkbook()
+{
+    TWorkbook book;
+    TWorksheet& s = book.Sheet(0);
+    s.SetText(0, 0, u"Zeit");
+    s.SetText(0, 1, u"Zählerstand");
+    s.SetText(0, 2, u"Differenz");
+    for (const TLocaleCell& c : LocaleCells())
+        s.SetNumber(c.Row, c.Col, c.Value,
+                    book.StyleIndex({QString::fromLatin1(c.Format), false, 0, THorzAlign::Right}));
+    // A column wide enough for its width to have a fraction.
+    s.NoteColumnChars(1, 21);
+    return book;
+}
+
+} // namespace
+
+// Qt sets the C library's locale from the environment, and under a German
+// one printf writes "12345,6": spreadsheet programs then read 12345, a time
+// stamp loses its time, and openpyxl refuses the file. Written under
+// de_DE.UTF-8, every number and date-time reads back as it was meant.
+TEST(XlsxFile, WrittenUnderAGermanLocaleEveryNumberAndDateTimeReadsBackExactly)
+{
+    REQUIRE_TOOL("soffice");
+    QString python;
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl", python);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("de.xlsx"));
+    {
+        testsupport::ProcessLocale german("de_DE.UTF-8");
+        REQUIRE_LOCALE(german);
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%g", 1.5);
+        ASSERT_STREQ(probe, "1,5") << "the locale does not write a decimal comma";
+        QString error;
+        ASSERT_TRUE(WriteXlsxFile(LocaleWorkbook(), file, &error)) << error.toStdString();
+        std::snprintf(probe, sizeof probe, "%g", 1.5);
+        EXPECT_STREQ(probe, "1,5") << "the process's locale is left as it was";
+    }
+
+    // openpyxl: every value, the page margins and a column width.
+    const QString script = QStringLiteral(
+        "import sys, datetime, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "for row in ws.iter_rows():\n"
+        "    for c in row:\n"
+        "        if isinstance(c.value, datetime.datetime):\n"
+        "            print(c.coordinate, c.value.isoformat())\n"
+        "        elif isinstance(c.value, (int, float)):\n"
+        "            print(c.coordinate, repr(float(c.value)))\n"
+        "m = ws.page_margins\n"
+        "print('margins', m.left, m.right, m.top, m.bottom)\n"
+        "print('width', repr(ws.column_dimensions['B'].width))\n");
+    const auto py = testsupport::runTool(python, {QStringLiteral("-c"), script, file});
+    EXPECT_EQ(py.exitCode, 0) << "openpyxl refuses the file: " << py.err.toStdString();
+    QMap<QString, QString> read;
+    for (const QString& line : QString::fromUtf8(py.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        read.insert(line.section(QLatin1Char(' '), 0, 0), line.section(QLatin1Char(' '), 1));
+    for (const TLocaleCell& c : py.exitCode == 0 ? LocaleCells() : std::vector<TLocaleCell>{}) {
+        const QString name = CellName(c.Row, c.Col);
+        if (c.DateTime != nullptr) {
+            EXPECT_EQ(read.value(name), QString::fromLatin1(c.DateTime)) << name.toStdString();
+        } else {
+            bool ok = false;
+            EXPECT_EQ(read.value(name).toDouble(&ok), c.Value) << name.toStdString() << ": " << read.value(name).toStdString();
+            EXPECT_TRUE(ok) << name.toStdString();
+        }
+    }
+    if (py.exitCode == 0) {
+        EXPECT_EQ(read.value(QStringLiteral("margins")), QStringLiteral("0.7 0.7 0.75 0.75"));
+        const double width = read.value(QStringLiteral("width")).toDouble();
+        EXPECT_GT(width, 24.1) << "21 characters wide, with its fraction";
+        EXPECT_LT(width, 25.1);
+        EXPECT_NE(width, std::floor(width)) << "the fraction of the width is kept";
+    }
+
+    // LibreOffice as a German user runs it: the cells' values as it stores them.
+    const testsupport::ToolLocale officeInGerman(QStringLiteral("de_DE.UTF-8"));
+    QString error;
+    const QString fods = testsupport::convertWithLibreOffice(file, QStringLiteral("fods"), dir.filePath(QStringLiteral("lo")), &error);
+    ASSERT_FALSE(fods.isEmpty()) << error.toStdString();
+    const QString xml = QString::fromUtf8(testsupport::readFile(fods));
+    QStringList values;
+    const QRegularExpression cell(QStringLiteral(
+        "<table:table-cell [^>]*office:(?:value|date-value)=\"([^\"]+)\""));
+    for (auto it = cell.globalMatch(xml); it.hasNext();)
+        values << it.next().captured(1);
+    QStringList expected;
+    for (const TLocaleCell& c : LocaleCells())
+        expected << (c.DateTime != nullptr ? QString::fromLatin1(c.DateTime).remove(QStringLiteral("T00:00:00"))
+                                           : QString::fromLatin1(c.Number));
+    EXPECT_EQ(values, expected) << xml.toStdString();
 }

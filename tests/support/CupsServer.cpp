@@ -246,6 +246,8 @@ bool CupsServer::Start(QString* error)
             return false;
         }
         if (QFileInfo::exists(Socket())) {
+            // lpstat answers in the user's language ("Scheduler läuft").
+            const ToolLocale english(QStringLiteral("C"));
             const ToolResult r = runTool(findTool(QStringLiteral("lpstat")),
                                          {QStringLiteral("-h"), Socket(), QStringLiteral("-r")}, QString(), 5000);
             if (r.exitCode == 0 && r.out.contains("scheduler is running"))

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <clocale>
+
 namespace testsupport {
 
 QString findTool(const QString& program)
@@ -26,10 +28,12 @@ QString packageOfTool(const QString& program)
         return "libwmf-bin";
     if (program == "unrtf")
         return "unrtf";
-    if (program == "pdfinfo" || program == "pdftotext" || program == "pdftoppm")
+    if (program == "pdfinfo" || program == "pdftotext" || program == "pdftoppm" || program == "pdffonts")
         return "poppler-utils";
     if (program == "unzip")
         return "unzip";
+    if (program == "fc-list")
+        return "fontconfig";
     if (program == "Xvfb")
         return "xvfb";
     if (program == "openbox")
@@ -89,6 +93,33 @@ QString convertWithLibreOffice(const QString& file, const QString& filter,
         return QString();
     }
     return converted;
+}
+
+QString pythonWithModule(const QString& module)
+{
+    QStringList candidates{QStringLiteral("/usr/bin/python3")};
+    const QString onPath = findTool(QStringLiteral("python3"));
+    if (!onPath.isEmpty())
+        candidates << onPath;
+    for (const QString& python : candidates) {
+        if (!QFileInfo(python).isExecutable())
+            continue;
+        if (runTool(python, {QStringLiteral("-c"), QStringLiteral("import ") + module}, QString(), 60000).exitCode == 0)
+            return python;
+    }
+    return QString();
+}
+
+ProcessLocale::ProcessLocale(const char* name) : name_(name)
+{
+    const char* now = std::setlocale(LC_ALL, nullptr);
+    previous_ = now != nullptr ? now : "C";
+    available_ = std::setlocale(LC_ALL, name) != nullptr;
+}
+
+ProcessLocale::~ProcessLocale()
+{
+    std::setlocale(LC_ALL, previous_.c_str());
 }
 
 } // namespace testsupport

@@ -11,6 +11,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "support/TestSupport.h"
+
 namespace testsupport {
 
 // Full path of a program on the search path, empty when there is none.
@@ -40,7 +45,68 @@ ToolResult runTool(const QString& program, const QStringList& args,
 QString convertWithLibreOffice(const QString& file, const QString& filter,
                                const QString& outDir, QString* error = nullptr);
 
+// The Python interpreter that imports a module (the system's python3, where
+// Debian's python3-* packages install, before any other on the search
+// path); empty when none does.
+QString pythonWithModule(const QString& module);
+
+// The locale of the programs started while the object lives (LC_ALL and
+// LANG), for a test that compares texts as an office suite shows them: a
+// number format "0.00" shows "12.50" in an English office suite and "12,50"
+// in a German one.
+class ToolLocale {
+public:
+    explicit ToolLocale(const QString& locale) : all_("LC_ALL", locale), lang_("LANG", locale) {}
+private:
+    EnvGuard all_;
+    EnvGuard lang_;
+};
+
+// Sets the C library's locale of this process, every category, as Qt sets it
+// from the environment when a program starts; the locale before comes back
+// when the object ends. Available() is false when the system lacks the locale
+// (see REQUIRE_LOCALE).
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name);
+    ~ProcessLocale();
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    bool Available() const { return available_; }
+    const char* Name() const { return name_; }
+private:
+    const char* name_;
+    std::string previous_;
+    bool available_ = false;
+};
+
 } // namespace testsupport
+
+// Skips the test on a developer's machine that lacks the locale; under CI,
+// which generates it, a missing locale fails the test.
+#define REQUIRE_LOCALE(processLocale)                                                          \
+    do {                                                                                       \
+        if (!(processLocale).Available()) {                                                    \
+            if (::testsupport::runningUnderCi())                                               \
+                FAIL() << "the locale " << (processLocale).Name() << " is missing under CI";   \
+            GTEST_SKIP() << "the locale " << (processLocale).Name()                            \
+                         << " is not available: generate it (locales package, locale-gen)";   \
+        }                                                                                      \
+    } while (0)
+
+// Answers the interpreter that has the module, or skips the test on a
+// developer's machine without it; under CI a missing module fails the test.
+#define REQUIRE_PYTHON_MODULE(module, package, interpreter)                                   \
+    do {                                                                                      \
+        (interpreter) = ::testsupport::pythonWithModule(QStringLiteral(module));              \
+        if ((interpreter).isEmpty()) {                                                        \
+            if (::testsupport::runningUnderCi())                                              \
+                FAIL() << "the Python module " << (module) << " is missing under CI; ./test.sh installs " \
+                       << (package);                                                          \
+            GTEST_SKIP() << "the Python module " << (module) << " is not installed: apt-get install " \
+                         << (package) << " (./test.sh does it)";                              \
+        }                                                                                     \
+    } while (0)
 
 #define REQUIRE_TOOL(program)                                                          \
     do {                                                                               \
