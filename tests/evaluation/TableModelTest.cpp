@@ -350,8 +350,9 @@ TEST_F(TableModelTest, ADifferenceLongerThanItsHeaderWidensItsColumn)
         ASSERT_EQ(text, QStringLiteral("-1234566.1000"));
         EXPECT_GT(model.Grid().ColWidth(3), before);
         EXPECT_GE(model.Grid().ColWidth(3), model.TextColumnWidth(text));
-        if (together)
+        if (together) {
             EXPECT_GE(model.Grid().ColWidth(4), model.TextColumnWidth(model.Grid().Cell(4, 1)));
+        }
     }
 }
 
