@@ -199,6 +199,30 @@ QString encodeValue(const QString& value)
     return quote ? QLatin1Char('"') + v + QLatin1Char('"') : v;
 }
 
+// The lines of a file as the profile functions see them: CR LF, a lone LF
+// and a lone CR each end a line (files from old editors end their lines with
+// CR alone). Each line is decoded on its own, UTF-8 when valid, else
+// Windows-1252; a byte-order mark before the first line is dropped.
+QStringList splitLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && p[end] != '\r' && p[end] != '\n')
+            ++end;
+        lines.append(DecodeLine(p + start, std::size_t(end - start)));
+        if (end < n && p[end] == '\r' && end + 1 < n && p[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF)))
+        lines.front().remove(0, 1);
+    return lines;
+}
+
 } // namespace
 
 // ---- IniFile -------------------------------------------------------------------
@@ -213,13 +237,7 @@ QStringList IniFile::load() const
     QFile f(fileName_);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = f.readAll();
-    if (bytes.isEmpty())
-        return {};
-    QString text = DecodeText(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text.split(QLatin1Char('\n'));
+    return splitLines(f.readAll());
 }
 
 bool IniFile::loadForChange(QStringList& lines) const
@@ -237,12 +255,7 @@ bool IniFile::loadForChange(QStringList& lines) const
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    if (bytes.isEmpty())
-        return true;
-    QString text = DecodeText(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    lines = text.split(QLatin1Char('\n'));
+    lines = splitLines(bytes);
     return true;
 }
 
@@ -287,8 +300,8 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
             --insertAt;
         lines.insert(insertAt, keyName + QLatin1Char('=') + encodeValue(value));
     } else {
-        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines.append(QString());
+        // Straight after the last line: the profile functions never write a
+        // blank line before a section.
         lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
         lines.append(keyName + QLatin1Char('=') + encodeValue(value));
     }
@@ -387,8 +400,6 @@ bool IniFile::CreateSection(const QString& section)
         return false;
     if (!sectionsNamed(lines, name).empty())
         return true;
-    if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-        lines.append(QString());
     lines.append(QLatin1Char('[') + name + QLatin1Char(']'));
     return save(lines);
 }

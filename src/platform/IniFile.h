@@ -7,7 +7,9 @@
 //   removed;
 // - the first of two equal keys wins (also across two sections of one name);
 // - a section that exists but holds no key still counts as existing;
-// - comments, blank lines and unknown sections survive every write;
+// - comments, blank lines and unknown sections survive every write; a new
+//   section follows the last line directly, never after a blank line;
+// - CR LF, a lone LF and a lone CR all end a line;
 // - a missing file reads as empty;
 // - every write goes through to the file at once: read, change, write a
 //   temporary file beside it, rename (see SafeFile), all under an advisory
