@@ -1,14 +1,16 @@
 #include "platform/IniFile.h"
 
+#include "platform/PlatformTexts.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -261,7 +263,21 @@ bool IniFile::loadForChange(QStringList& lines) const
 
 bool IniFile::save(const QStringList& lines) const
 {
-    return WriteWholeFile(fileName_, EncodeLines(lines));
+    return WriteWholeFile(fileName_, EncodeLines(lines), &failure_);
+}
+
+bool IniFile::beginChange(const FileLock& lock, QStringList& lines) const
+{
+    failure_ = {};
+    if (!lock.Locked()) {
+        failure_ = {fileName_, WriteFailureReason(lock.Error())};
+        return false;
+    }
+    if (!loadForChange(lines)) {
+        failure_ = {fileName_, PlatformText(TPlatformText::WriteUnreadable)};
+        return false;
+    }
+    return true;
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -281,7 +297,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
         return false;
     QStringList lines;
     const FileLock lock(fileName_);
-    if (!lock.Locked() || !loadForChange(lines))
+    if (!beginChange(lock, lines))
         return false;
     const std::vector<SectionRange> sections = sectionsNamed(lines, sectionName);
     LineInfo info;
@@ -359,7 +375,7 @@ bool IniFile::EraseSection(const QString& section)
 {
     QStringList lines;
     const FileLock lock(fileName_);
-    if (!lock.Locked() || !loadForChange(lines))
+    if (!beginChange(lock, lines))
         return false;
     const std::vector<SectionRange> sections = sectionsNamed(lines, section);
     if (sections.empty())
@@ -373,7 +389,7 @@ bool IniFile::DeleteKey(const QString& section, const QString& key)
 {
     QStringList lines;
     const FileLock lock(fileName_);
-    if (!lock.Locked() || !loadForChange(lines))
+    if (!beginChange(lock, lines))
         return false;
     const std::vector<SectionRange> sections = sectionsNamed(lines, section);
     bool changed = false;
@@ -396,7 +412,7 @@ bool IniFile::CreateSection(const QString& section)
         return false;
     QStringList lines;
     const FileLock lock(fileName_);
-    if (!lock.Locked() || !loadForChange(lines))
+    if (!beginChange(lock, lines))
         return false;
     if (!sectionsNamed(lines, name).empty())
         return true;
@@ -404,23 +420,42 @@ bool IniFile::CreateSection(const QString& section)
     return save(lines);
 }
 
-bool IniFile::CanOpenForWriting(const QString& fileName)
+bool IniFile::CanOpenForWriting(const QString& fileName, TWriteFailure* why)
 {
+    const auto refuse = [&](int err) {
+        if (why != nullptr)
+            *why = {fileName, WriteFailureReason(err)};
+        return false;
+    };
     const QFileInfo fi(fileName);
-    if (!QFileInfo(fi.absolutePath()).isDir())
-        return false;
-    if (fi.exists() && !fi.isFile())
-        return false;
-    {
-        // Every write replaces the file through a temporary file beside it.
-        QTemporaryFile probe(fi.absolutePath() + QStringLiteral("/.ini-probe-XXXXXX"));
-        if (!probe.open())
-            return false;
+    const QFileInfo dir(fi.absolutePath());
+    if (!dir.isDir()) {
+        // The system tells a missing folder from a file in a folder's place.
+        const int d = ::open(QFile::encodeName(dir.filePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int err = d < 0 ? errno : ENOTDIR;
+        if (d >= 0)
+            ::close(d);
+        return refuse(err);
     }
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadWrite))
+    if (fi.isDir())
+        return refuse(EISDIR);
+    if (fi.exists() && !fi.isFile()) {
+        if (why != nullptr)
+            *why = {fileName, PlatformText(TPlatformText::WriteNotAFile)};
         return false;
-    f.close();
+    }
+    // Every write replaces the file through a temporary file beside it.
+    const QByteArray probe = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.ini-probe-XXXXXX"));
+    QByteArray name = probe;
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return refuse(errno);
+    ::close(fd);
+    ::unlink(name.constData());
+    const int file = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (file < 0)
+        return refuse(errno);
+    ::close(file);
     return true;
 }
 
@@ -459,21 +494,31 @@ QString WindowsDirectory()
     return UserConfigDirectory() + QStringLiteral("valdran/");
 }
 
-QString UserTempDirectory()
+QString UserTempDirectory(TWriteFailure* why)
 {
     // TMPDIR as given: QDir::tempPath() would fall back to /tmp silently.
     QString base = qEnvironmentVariable("TMPDIR");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QStringLiteral("/tmp");
     const QString dir = withSlash(base) + QStringLiteral("valdran-") + QString::number(::getuid());
+    const auto refuse = [&](int err) {
+        if (why != nullptr)
+            *why = {dir + QLatin1Char('/'), WriteFailureReason(err)};
+        return QString();
+    };
     const QByteArray native = QFile::encodeName(dir);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
+        return refuse(errno);
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return QString();
+    if (::lstat(native.constData(), &st) != 0)
+        return refuse(errno);
+    // Not a folder of this user's own: nothing of the user goes in there.
+    if (!S_ISDIR(st.st_mode))
+        return refuse(ENOTDIR);
+    if (st.st_uid != ::getuid())
+        return refuse(EACCES);
     if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return QString();
+        return refuse(errno);
     return dir + QLatin1Char('/');
 }
 

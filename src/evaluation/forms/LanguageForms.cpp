@@ -407,11 +407,14 @@ void t_ZT_SPR_Erstellen::AddForm(const platform::TFormTranslations* form, int of
 
 bool t_ZT_SPR_Erstellen::write(const QString& fileName)
 {
-    if (script_.SaveToFile(fileName))
+    platform::TWriteFailure failure;
+    if (script_.SaveToFile(fileName, &failure))
         return true;
     platform::TKindMessageRequest request;
-    platform::MakeKindMessageRequest(
-        QStringLiteral("Die Datei: ") + fileName + QStringLiteral(" konnte nicht geschrieben werden."), 3, request);
+    platform::MakeKindMessageRequest(QStringLiteral("Die Datei: ") + QFileInfo(fileName).absoluteFilePath()
+                                         + QStringLiteral(" konnte nicht geschrieben werden (") + failure.Reason
+                                         + QStringLiteral(")."),
+                                     3, request);
     platform::ShowKindMessage(request);
     return false;
 }

@@ -585,8 +585,9 @@ bool TPrtForm::SaveProtokoll(const QString& fileName)
     settings.MarginRight = int(std::lround(rp.MarginRight() * f));
     settings.MarginBottom = int(std::lround(rp.MarginBottom() * f));
     settings.Landscape = rp.Orientation() == reports::poLandscape;
-    if (!rtf::SaveRtfFile(*Editor->document(), fileName, settings)) {
-        setStatus(3, QStringLiteral("Speichern fehlgeschlagen : ") + fileName);
+    lastWriteFailure_ = {};
+    if (!rtf::SaveRtfFile(*Editor->document(), fileName, settings, &lastWriteFailure_)) {
+        setStatus(3, QStringLiteral("Speichern fehlgeschlagen : ") + lastWriteFailure_.Text());
         return false;
     }
     fileName_ = fileName;
@@ -612,8 +613,9 @@ void TPrtForm::ToolButton19Click()
     setStatus(3, QStringLiteral("Exportiere Datei ..."));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
+    lastWriteFailure_ = {};
     if (!format.contains(QLatin1String("Rich Text"))) {
-        ok = converters::ExportWithConverter(answer.FileName, format, *Editor->document());
+        ok = converters::ExportWithConverter(answer.FileName, format, *Editor->document(), &lastWriteFailure_);
         if (ok) {
             setStatus(3, QStringLiteral("Export erfolgreich : ") + answer.FileName);
             fileName_ = answer.FileName;
@@ -624,8 +626,10 @@ void TPrtForm::ToolButton19Click()
         if (ok)
             setStatus(3, QStringLiteral("gespeichert"));
     }
+    // A file that could not be written is named with its full path and why.
     if (!ok)
-        setStatus(3, QStringLiteral("Export fehlgeschlagen : ") + answer.FileName);
+        setStatus(3, QStringLiteral("Export fehlgeschlagen : ")
+                         + (lastWriteFailure_.Failed() ? lastWriteFailure_.Text() : answer.FileName));
     QGuiApplication::restoreOverrideCursor();
 }
 
