@@ -14,6 +14,7 @@
 #include "platform/Printer.h"
 #include "support/ArchiveGenerator.h"
 #include "support/FakeHooks.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -317,6 +318,29 @@ TEST_F(MainWindowTest, SettingsAreSavedOnCloseAndRestoredOnTheNextStart)
     EXPECT_TRUE(window->Grafik_Schalter->isChecked());
     EXPECT_EQ(window->CurrentViewState().Breite1, 250);
     EXPECT_EQ(window->State().Settings.ArchivPfad, archiveDir);
+}
+
+// Settings that cannot be kept at the end are reported once, with the file
+// and the reason, and the window closes all the same; the file of the last
+// session stays as it was.
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedOnCloseAreReportedOnce)
+{
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    Start();
+    window->Grafik_Schalter->setChecked(!window->Grafik_Schalter->isChecked());
+    const QByteArray before = testsupport::readFile(IniPath());
+    hooks.kindMessages.clear();
+    ASSERT_TRUE(window->close());
+    {
+        testsupport::TFullDisk full(10);
+        window.reset();
+    }
+    ASSERT_EQ(hooks.kindMessages.size(), 1u);
+    EXPECT_EQ(hooks.kindMessages[0].Text, QStringLiteral("Fehler beim Sichern der Konfigurationsdatei ") + IniPath()
+                                              + QStringLiteral(" (kein Speicherplatz mehr auf dem Datenträger) aufgetreten."));
+    EXPECT_EQ(hooks.kindMessages[0].Kind, 2);
+    EXPECT_EQ(testsupport::readFile(IniPath()), before);
 }
 
 TEST_F(MainWindowTest, SpecialEventRowsAreYellowAlsoWhenSelected)
