@@ -74,7 +74,8 @@ void TIniFiler::choose(const QString& fileName, const QString& company, const QS
 
     // 1. The program's INI file, created empty when missing; a writable program
     //    directory therefore always keeps its settings beside the program.
-    if (platform::IniFile::CanOpenForWriting(iniName)) {
+    platform::TWriteFailure why;
+    if (platform::IniFile::CanOpenForWriting(iniName, &why)) {
         useIni(iniName, TStoreKind::ProgramIni);
         return;
     }
@@ -110,9 +111,21 @@ void TIniFiler::choose(const QString& fileName, const QString& company, const QS
     }
 
     // Nothing usable: reading still goes through an INI object on the INI name
-    // (its reads give the defaults); writing is dropped.
+    // (its reads give the defaults); writing is dropped, and the writer can
+    // learn why the program's own file could not take the settings.
     if (!forWriting)
         useIni(iniName, TStoreKind::FallbackIni);
+    else
+        failure_ = why;
+}
+
+void TIniFiler::noteWrite(bool written)
+{
+    if (written || failure_.Failed())
+        return;
+    failure_ = store_->LastWriteFailure();
+    if (!failure_.Failed())
+        failure_ = {name_, platform::WriteFailedReason()};
 }
 
 QString TIniFiler::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -123,7 +136,7 @@ QString TIniFiler::ReadString(const QString& section, const QString& key, const 
 void TIniFiler::WriteString(const QString& section, const QString& key, const QString& value)
 {
     if (store_)
-        store_->WriteString(section, key, value);
+        noteWrite(store_->WriteString(section, key, value));
 }
 
 int TIniFiler::ReadInteger(const QString& section, const QString& key, int defaultValue) const
@@ -134,7 +147,7 @@ int TIniFiler::ReadInteger(const QString& section, const QString& key, int defau
 void TIniFiler::WriteInteger(const QString& section, const QString& key, int value)
 {
     if (store_)
-        store_->WriteInteger(section, key, value);
+        noteWrite(store_->WriteInteger(section, key, value));
 }
 
 bool TIniFiler::ReadBool(const QString& section, const QString& key, bool defaultValue) const
@@ -145,5 +158,5 @@ bool TIniFiler::ReadBool(const QString& section, const QString& key, bool defaul
 void TIniFiler::WriteBool(const QString& section, const QString& key, bool value)
 {
     if (store_)
-        store_->WriteBool(section, key, value);
+        noteWrite(store_->WriteBool(section, key, value));
 }

@@ -4,8 +4,11 @@
 // program directory without write access) the settings go to a registry key of
 // the current user, and as a last resort to an INI file of the same name in the
 // user's temporary folder. Callers read and write by section and key and never
-// learn which store was chosen. No error reaches the caller: without a store,
-// reads give their defaults and writes are dropped.
+// learn which store was chosen. No error interrupts the caller: without a
+// store, reads give their defaults and writes are dropped; WriteFailure tells
+// afterwards whether everything written was kept.
+#include "platform/SafeFile.h"
+
 #include <QString>
 #include <memory>
 
@@ -39,6 +42,11 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
     void WriteBool(const QString& section, const QString& key, bool value);
 
+    // The first write that was not kept, with its file and the reason; for an
+    // object made for writing without any usable store, the program's INI
+    // file and why it could not be used. Nothing while every write was kept.
+    const platform::TWriteFailure& WriteFailure() const { return failure_; }
+
     // The file name or registry key path of the chosen store.
     QString Name() const { return name_; }
     TStoreKind StoreKind() const { return kind_; }
@@ -54,8 +62,10 @@ public:
 
 private:
     void choose(const QString& fileName, const QString& company, const QString& subKey, bool forWriting);
+    void noteWrite(bool written);
 
     std::unique_ptr<platform::CustomIniFile> store_;
     QString name_;
+    platform::TWriteFailure failure_;
     TStoreKind kind_ = TStoreKind::None;
 };

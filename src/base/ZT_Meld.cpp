@@ -2,6 +2,7 @@
 
 #include "base/ZT_Ptk.h"
 #include "platform/Hooks.h"
+#include "platform/SafeFile.h"
 
 #include <array>
 #include <iterator>
@@ -219,9 +220,13 @@ bool MessageBoxByKind(const QString& text, uint8_t kind)
     }
 }
 
-bool ShowMessageNr(const QString& inserted, uint8_t nr)
+namespace {
+
+// cut: whether the inserted text and the whole message are cut to their
+// capacities, as every message of the catalogue is but those that name a file.
+bool ShowMessage(const QString& inserted, uint8_t nr, bool cut)
 {
-    QString text = inserted.left(MessageLineCapacity);
+    QString text = cut ? inserted.left(MessageLineCapacity) : inserted;
     const uint8_t kind = MessageKindOfNr(nr);
     QString line1, line2;
     MessageText(nr, line1, MessageLineCapacity, line2, MessageLineCapacity);
@@ -248,11 +253,29 @@ bool ShowMessageNr(const QString& inserted, uint8_t nr)
         break;
     }
 
-    const QString message = (line1 + QLatin1Char(' ') + text + QLatin1Char(' ') + line2).left(255);
+    QString message = line1 + QLatin1Char(' ') + text + QLatin1Char(' ') + line2;
+    if (cut)
+        message.truncate(255);
     if (SilentMessages) {
         if (kind != 0)
             ProtocolLog(message);
         return true;
     }
     return MessageBoxByKind(message, kind);
+}
+
+} // namespace
+
+bool ShowMessageNr(const QString& inserted, uint8_t nr)
+{
+    return ShowMessage(inserted, nr, true);
+}
+
+bool ShowFileMessageNr(const platform::TWriteFailure& failure, uint8_t nr)
+{
+    // A failure that concerns no file (a printer queue that refused the job)
+    // leaves the message without an inserted text, as before.
+    if (!failure.Failed())
+        return ShowMessage(QString(), nr, true);
+    return ShowMessage(failure.Text(), nr, false);
 }

@@ -36,3 +36,13 @@ bool MessageBoxByKind(const QString& text, uint8_t kind);
 // Shows message nr with inserted (first 90 characters used) between its lines;
 // answers the dialog's result.
 bool ShowMessageNr(const QString& inserted, uint8_t nr);
+
+namespace platform {
+struct TWriteFailure;
+}
+
+// Shows message nr about a file that could not be written: the inserted text
+// is the file's full path and, in parentheses, the reason. It is never cut,
+// so the user can find the file however long its path. Without a failure the
+// message is shown with an empty inserted text.
+bool ShowFileMessageNr(const platform::TWriteFailure& failure, uint8_t nr);

@@ -89,9 +89,9 @@ bool THeadTemplate::LoadHeadTemplateFile(const QString& fileName)
     return true;
 }
 
-bool THeadTemplate::SaveHeadTemplateFile(const QString& fileName) const
+bool THeadTemplate::SaveHeadTemplateFile(const QString& fileName, platform::TWriteFailure* failure) const
 {
-    return platform::WriteWholeFile(fileName, platform::EncodeLines(lines_));
+    return platform::WriteWholeFile(fileName, platform::EncodeLines(lines_), failure);
 }
 
 QStringList THeadTemplate::DefaultHeadTemplate(const QString& reportCaption, const QString& periodCaption)

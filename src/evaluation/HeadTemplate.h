@@ -15,6 +15,7 @@
 // A line beginning with ";1:" is used only for a selection of one device.
 #include "evaluation/EvaluationState.h"
 #include "platform/DateTimeValue.h"
+#include "platform/SafeFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,9 +68,10 @@ public:
                           const QString& reportCaption = QStringLiteral("Bericht vom"),
                           const QString& periodCaption = QStringLiteral("Zeitraum"));
     // Load or save the lines; false when the file cannot be read or written
-    // (the list is left as it was when loading fails).
+    // (the list is left as it was when loading fails; a failed save names
+    // the file and the reason in *failure).
     bool LoadHeadTemplateFile(const QString& fileName);
-    bool SaveHeadTemplateFile(const QString& fileName) const;
+    bool SaveHeadTemplateFile(const QString& fileName, platform::TWriteFailure* failure = nullptr) const;
 
     // The default template in the current captions of HeaderKeyTable.
     static QStringList DefaultHeadTemplate(const QString& reportCaption, const QString& periodCaption);

@@ -177,9 +177,9 @@ void TStringTableScript::Finish()
     lines_.append(QStringLiteral("END"));
 }
 
-bool TStringTableScript::SaveToFile(const QString& path) const
+bool TStringTableScript::SaveToFile(const QString& path, platform::TWriteFailure* failure) const
 {
-    return platform::WriteWholeFile(path, platform::EncodeLines(lines_));
+    return platform::WriteWholeFile(path, platform::EncodeLines(lines_), failure);
 }
 
 // ---- The LANGUAGE key --------------------------------------------------------------

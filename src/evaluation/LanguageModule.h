@@ -15,6 +15,8 @@
 // library is ever loaded. This file also holds the generator's non-visual
 // part (the lines of the script) and the module reader t_ZT_SPR_Auswerten
 // without its window translation (evaluation/forms/LanguageForms.h).
+#include "platform/SafeFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -54,8 +56,9 @@ public:
     void Finish();
 
     const QStringList& Lines() const { return lines_; }
-    // Writes the lines as Windows-1252 (UTF-8 where needed) with CR LF.
-    bool SaveToFile(const QString& path) const;
+    // Writes the lines as Windows-1252 (UTF-8 where needed) with CR LF; false
+    // when the file cannot be written, with the file and reason in *failure.
+    bool SaveToFile(const QString& path, platform::TWriteFailure* failure = nullptr) const;
 
 private:
     QStringList lines_;

@@ -78,9 +78,10 @@ bool StoreTemplateFromMemo(const QStringList& memoLines, const QString& fileName
 {
     THeadTemplate written;
     written.SetLines(memoLines);
-    if (!fileName.isEmpty() && written.SaveHeadTemplateFile(fileName))
+    platform::TWriteFailure failure;
+    if (written.SaveHeadTemplateFile(fileName, &failure))
         return true;
-    ShowMessageNr(fileName, WriteErrorMessage);
+    ShowFileMessageNr(failure, WriteErrorMessage);
     headTemplate.SetLines(memoLines);
     return false;
 }

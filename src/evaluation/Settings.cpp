@@ -121,7 +121,7 @@ void LoadSettings(TEvaluationState& state, TViewState& view, const QString& defa
     s.ZaehlerText = ini.ReadString(SecEvaluation, QStringLiteral("ZST"), defaultCounterText).left(settings::CounterTextLength);
 }
 
-void SaveSettings(const TEvaluationState& state, const TViewState& view)
+platform::TWriteFailure SaveSettings(const TEvaluationState& state, const TViewState& view)
 {
     TIniFiler ini(QString(), settings::Company(), QString(), true);
     const TEinstellungen& s = state.Settings;
@@ -157,6 +157,7 @@ void SaveSettings(const TEvaluationState& state, const TViewState& view)
     ini.WriteBool(SecSettings, QStringLiteral("SortOno"), s.SortOno);
 
     ini.WriteString(SecEvaluation, QStringLiteral("ZST"), s.ZaehlerText);
+    return ini.WriteFailure();
 }
 
 bool ReadCommandLine(const QStringList& arguments, TEvaluationState& state)

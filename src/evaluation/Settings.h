@@ -4,6 +4,7 @@
 // command line. None of this touches a widget: the main window fills a
 // TViewState from its widgets before saving and applies the loaded one.
 #include "evaluation/EvaluationState.h"
+#include "platform/SafeFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,10 @@ constexpr int CounterTextLength = 255;
 constexpr int NumberFormatLength = 20;
 constexpr int SplitterMinimum = 30;     // the splitter Trenner's minimum size
 
+// The catalogue's message for settings that could not be saved ("Fehler beim
+// Sichern der Konfigurationsdatei ... aufgetreten.").
+constexpr uint8_t SaveErrorMessage = 8;
+
 // Company part of the settings store's registry key.
 inline QString Company() { return QStringLiteral("Morvax"); }
 
@@ -56,8 +61,10 @@ QString LocalPathFromWindows(const QString& path);
 void LoadSettings(TEvaluationState& state, TViewState& view, const QString& defaultCounterText);
 
 // Writes the settings record and the view states; BenutzerLevel, MaxKanal and
-// DatumsFormat are never written.
-void SaveSettings(const TEvaluationState& state, const TViewState& view);
+// DatumsFormat are never written. Answers the first write that was not kept
+// (a full disk, a read-only folder, no usable store at all) with its file and
+// reason; nothing when all were kept. A failed write leaves the file whole.
+platform::TWriteFailure SaveSettings(const TEvaluationState& state, const TViewState& view);
 
 // Supplies an archive directory when none is stored: the sibling program's
 // ARCPATH, by default ~/AUSWERT/ARC, created when missing; the home directory

@@ -293,7 +293,7 @@ QString HtmlText(QStringView text, int capacity)
     return QString::fromLatin1(out);
 }
 
-QString HtmlFileNameFor(const QString& printFileName)
+QString HtmlFileNameFor(const QString& printFileName, platform::TWriteFailure* why)
 {
     QString stem = FileStemPart(printFileName);
     if (stem.isEmpty())
@@ -302,8 +302,14 @@ QString HtmlFileNameFor(const QString& printFileName)
     if (!dir.isEmpty())
         return AppendBackslash(dir) + stem + QStringLiteral(".HTM");
     // The current directory is wherever the program was started from.
-    const QString reports = reports::ReportDirectory();
-    return reports.isEmpty() ? QString() : reports + stem + QStringLiteral(".HTM");
+    const QString reports = reports::ReportDirectory(why);
+    if (reports.isEmpty()) {
+        // The file that could not be written is the one in that folder.
+        if (why != nullptr)
+            why->FileName = AppendBackslash(why->FileName) + stem + QStringLiteral(".HTM");
+        return QString();
+    }
+    return reports + stem + QStringLiteral(".HTM");
 }
 
 QByteArray BuildHtml(const QString& fileName, const THtmlExportInput& input)
@@ -313,18 +319,25 @@ QByteArray BuildHtml(const QString& fileName, const THtmlExportInput& input)
     return sink.Buffer();
 }
 
-THtmlWriteResult WriteHtmlFile(const QString& fileName, const THtmlExportInput& input)
+THtmlWriteResult WriteHtmlFile(const QString& fileName, const THtmlExportInput& input,
+                               platform::TWriteFailure* failure)
 {
     platform::SafeFile file(fileName);
+    const auto failed = [&](THtmlWriteResult result) {
+        if (failure != nullptr)
+            *failure = file.Failure();
+        return result;
+    };
     if (!file.Open())
-        return THtmlWriteResult::CreateFailed;
+        return failed(THtmlWriteResult::CreateFailed);
     THtmlSink sink(&file.Device());
     WriteHtml(sink, fileName, input);
     sink.Flush();
+    // A refused write makes the commit fail with the device's reason.
     if (!sink.Ok())
-        file.Fail(file.Device().errorString());
+        file.Fail(QString());
     if (!file.Commit())
-        return THtmlWriteResult::WriteFailed;
+        return failed(THtmlWriteResult::WriteFailed);
     return THtmlWriteResult::Ok;
 }
 

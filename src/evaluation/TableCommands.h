@@ -2,6 +2,7 @@
 // The table window's commands on the table itself, without widgets: the
 // clipboard text of the marked cells, the sort by a column with its
 // direction, and the HTML file of the table.
+#include "platform/SafeFile.h"
 #include "platform/StringGrid.h"
 
 #include <QByteArray>
@@ -75,13 +76,16 @@ QString HtmlText(QStringView text, int capacity = -1);
 // The export file name of a print file name: its directory, its stem (or
 // "STANDARD") and ".HTM". A print file name without a directory gives a name
 // in the report folder beside the word-processor and spreadsheet reports,
-// never one in the current directory; empty when that folder cannot be made.
-QString HtmlFileNameFor(const QString& printFileName);
+// never one in the current directory; empty when that folder cannot be made,
+// and then *why names the file that could not be written and the reason.
+QString HtmlFileNameFor(const QString& printFileName, platform::TWriteFailure* why = nullptr);
 
 enum class THtmlWriteResult { Ok, CreateFailed, WriteFailed };
 
-// Writes the table as an HTML file (lines ended by CR LF, pure ASCII).
-THtmlWriteResult WriteHtmlFile(const QString& fileName, const THtmlExportInput& input);
+// Writes the table as an HTML file (lines ended by CR LF, pure ASCII). When it
+// fails, *failure names the file and the reason.
+THtmlWriteResult WriteHtmlFile(const QString& fileName, const THtmlExportInput& input,
+                               platform::TWriteFailure* failure = nullptr);
 // The same text in memory.
 QByteArray BuildHtml(const QString& fileName, const THtmlExportInput& input);
 

@@ -37,7 +37,7 @@ void FreeTableReport(TBer_Export& chooser, bool& reportOpen)
 }
 
 TReportExportResult ExportTableToReport(TBer_Export& chooser, uint8_t kind, const TReportExportInput& input,
-                                        bool& reportOpen)
+                                        bool& reportOpen, platform::TWriteFailure* failure)
 {
     FreeTableReport(chooser, reportOpen);
     try {
@@ -72,8 +72,11 @@ TReportExportResult ExportTableToReport(TBer_Export& chooser, uint8_t kind, cons
             report->PasteFromClipboard();
             report->AfterPaste();
         }
-        if (!report->ShowResult(true))
+        if (!report->ShowResult(true)) {
+            if (failure != nullptr)
+                *failure = report->WriteFailure;
             return TReportExportResult::NotShown;
+        }
     } catch (...) {
         return TReportExportResult::Failed;
     }

@@ -43,6 +43,7 @@ void FreeTableReport(TBer_Export& chooser, bool& reportOpen);
 // line in the memo font, the grid in its font followed by an empty line (only
 // a grid of more than one row and column), the chart page when wanted and
 // the report not aborted, then shows the result. Exceptions of the back end
-// are caught and answered as NotCreated or Failed.
+// are caught and answered as NotCreated or Failed. When the report's file
+// could not be written, *failure names it and the reason.
 TReportExportResult ExportTableToReport(TBer_Export& chooser, uint8_t kind, const TReportExportInput& input,
-                                        bool& reportOpen);
+                                        bool& reportOpen, platform::TWriteFailure* failure = nullptr);

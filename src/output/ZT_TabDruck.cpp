@@ -7,6 +7,7 @@
 #include "platform/OwnTexts.h"
 #include "platform/PlatformTexts.h"
 #include "platform/PrintCanvas.h"
+#include "platform/PlatformTexts.h"
 #include "platform/SafeFile.h"
 #include "platform/Printer.h"
 #include "platform/StringGrid.h"
@@ -254,6 +255,7 @@ bool TZT_TabDruck::RunPrinterSetup(int32_t pageCount, const std::function<TPageL
 bool TZT_TabDruck::PrintTable()
 {
     nothingInRange_ = false;
+    writeFailure_ = {};
     if (AusgabeGeraet != AG_Drucker)
         DruckInDatei = false;
 
@@ -428,8 +430,10 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         }
         TBusyCursor busy;
         QString name = job.FileName;
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            writeFailure_ = {QString(), platform::PlatformText(platform::TPlatformText::WriteNoName)};
             return false;
+        }
         // The extension of the file's own name, never of a directory above it.
         const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
         const QString base = name.mid(slash + 1);
@@ -441,8 +445,10 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         const QChar sep = ext == QLatin1String("CSV") ? QLatin1Char(';') : QLatin1Char('\t');
 
         platform::SafeFile file(name);
-        if (!file.Open())
+        if (!file.Open()) {
+            writeFailure_ = file.Failure();
             return false;
+        }
         // The whole table is page 1 of a text file.
         const bool inRange = job.Von <= 1 && 1 <= job.Bis;
         QByteArray buffer;
@@ -498,7 +504,13 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
             }
         }
         flush();
-        return ok && file.Commit();
+        if (!ok)
+            file.Fail(QString());
+        if (!file.Commit()) {
+            writeFailure_ = file.Failure();
+            return false;
+        }
+        return true;
     }
 
     if (!canvas)
@@ -607,9 +619,12 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         platform::TPrinterService& service = platform::Printer();
         if (canvas == &service.Canvas()) {
             service.SetTitle(job.JobName);
-            if (!service.BeginDoc())
+            if (!service.BeginDoc()) {
+                writeFailure_ = service.BeginCancelled() ? platform::TWriteFailure{} : canvas->FileFailure();
                 return false;
+            }
         } else if (!canvas->BeginDoc(job.JobName)) {
+            writeFailure_ = canvas->FileFailure();
             return false;
         }
     } else {
@@ -795,6 +810,8 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
     if (printer) {
         pump.PumpNow();
         ok = canvas->EndDoc() && ok;
+        if (!ok)
+            writeFailure_ = canvas->FileFailure();
     }
     return ok;
 }

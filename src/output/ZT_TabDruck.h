@@ -12,6 +12,8 @@
 // All pages share one layout: the rows per page follow from the page geometry
 // and the fonts, so any page is found without drawing the ones before it, and
 // the page count (PageCount()) is the one the preview and the printer see.
+#include "platform/SafeFile.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -129,6 +131,9 @@ public:
     // no job was begun; the caller tells the user).
     bool PrintTable();
     bool NothingInRange() const { return nothingInRange_; }
+    // When PrintTable failed because its file (the text file, or the PDF file
+    // of the printer) could not be written: the file and the reason.
+    const platform::TWriteFailure& WriteFailure() const { return writeFailure_; }
 
     // Lays out the pages on Canvas with the current properties without drawing
     // anything and answers their number (at least 1).
@@ -172,5 +177,6 @@ private:
 
     int32_t pageCount_ = 1;
     bool nothingInRange_ = false;
+    platform::TWriteFailure writeFailure_;
     TLayout layout_;
 };

@@ -1,14 +1,16 @@
 #include "platform/IniFile.h"
 
+#include "platform/PlatformTexts.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,6 +201,30 @@ QString encodeValue(const QString& value)
     return quote ? QLatin1Char('"') + v + QLatin1Char('"') : v;
 }
 
+// The lines of a file as the profile functions see them: CR LF, a lone LF
+// and a lone CR each end a line (files from old editors end their lines with
+// CR alone). Each line is decoded on its own, UTF-8 when valid, else
+// Windows-1252; a byte-order mark before the first line is dropped.
+QStringList splitLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && p[end] != '\r' && p[end] != '\n')
+            ++end;
+        lines.append(DecodeLine(p + start, std::size_t(end - start)));
+        if (end < n && p[end] == '\r' && end + 1 < n && p[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF)))
+        lines.front().remove(0, 1);
+    return lines;
+}
+
 } // namespace
 
 // ---- IniFile -------------------------------------------------------------------
@@ -213,13 +239,7 @@ QStringList IniFile::load() const
     QFile f(fileName_);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = f.readAll();
-    if (bytes.isEmpty())
-        return {};
-    QString text = DecodeText(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text.split(QLatin1Char('\n'));
+    return splitLines(f.readAll());
 }
 
 bool IniFile::loadForChange(QStringList& lines) const
@@ -237,18 +257,27 @@ bool IniFile::loadForChange(QStringList& lines) const
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    if (bytes.isEmpty())
-        return true;
-    QString text = DecodeText(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    lines = text.split(QLatin1Char('\n'));
+    lines = splitLines(bytes);
     return true;
 }
 
 bool IniFile::save(const QStringList& lines) const
 {
-    return WriteWholeFile(fileName_, EncodeLines(lines));
+    return WriteWholeFile(fileName_, EncodeLines(lines), &failure_);
+}
+
+bool IniFile::beginChange(const FileLock& lock, QStringList& lines) const
+{
+    failure_ = {};
+    if (!lock.Locked()) {
+        failure_ = {fileName_, WriteFailureReason(lock.Error())};
+        return false;
+    }
+    if (!loadForChange(lines)) {
+        failure_ = {fileName_, PlatformText(TPlatformText::WriteUnreadable)};
+        return false;
+    }
+    return true;
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -268,7 +297,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
         return false;
     QStringList lines;
     const FileLock lock(fileName_);
-    if (!lock.Locked() || !loadForChange(lines))
+    if (!beginChange(lock, lines))
         return false;
     const std::vector<SectionRange> sections = sectionsNamed(lines, sectionName);
     LineInfo info;
@@ -287,8 +316,8 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
             --insertAt;
         lines.insert(insertAt, keyName + QLatin1Char('=') + encodeValue(value));
     } else {
-        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines.append(QString());
+        // Straight after the last line: the profile functions never write a
+        // blank line before a section.
         lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
         lines.append(keyName + QLatin1Char('=') + encodeValue(value));
     }
@@ -346,7 +375,7 @@ bool IniFile::EraseSection(const QString& section)
 {
     QStringList lines;
     const FileLock lock(fileName_);
-    if (!lock.Locked() || !loadForChange(lines))
+    if (!beginChange(lock, lines))
         return false;
     const std::vector<SectionRange> sections = sectionsNamed(lines, section);
     if (sections.empty())
@@ -360,7 +389,7 @@ bool IniFile::DeleteKey(const QString& section, const QString& key)
 {
     QStringList lines;
     const FileLock lock(fileName_);
-    if (!lock.Locked() || !loadForChange(lines))
+    if (!beginChange(lock, lines))
         return false;
     const std::vector<SectionRange> sections = sectionsNamed(lines, section);
     bool changed = false;
@@ -383,33 +412,50 @@ bool IniFile::CreateSection(const QString& section)
         return false;
     QStringList lines;
     const FileLock lock(fileName_);
-    if (!lock.Locked() || !loadForChange(lines))
+    if (!beginChange(lock, lines))
         return false;
     if (!sectionsNamed(lines, name).empty())
         return true;
-    if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-        lines.append(QString());
     lines.append(QLatin1Char('[') + name + QLatin1Char(']'));
     return save(lines);
 }
 
-bool IniFile::CanOpenForWriting(const QString& fileName)
+bool IniFile::CanOpenForWriting(const QString& fileName, TWriteFailure* why)
 {
+    const auto refuse = [&](int err) {
+        if (why != nullptr)
+            *why = {fileName, WriteFailureReason(err)};
+        return false;
+    };
     const QFileInfo fi(fileName);
-    if (!QFileInfo(fi.absolutePath()).isDir())
-        return false;
-    if (fi.exists() && !fi.isFile())
-        return false;
-    {
-        // Every write replaces the file through a temporary file beside it.
-        QTemporaryFile probe(fi.absolutePath() + QStringLiteral("/.ini-probe-XXXXXX"));
-        if (!probe.open())
-            return false;
+    const QFileInfo dir(fi.absolutePath());
+    if (!dir.isDir()) {
+        // The system tells a missing folder from a file in a folder's place.
+        const int d = ::open(QFile::encodeName(dir.filePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int err = d < 0 ? errno : ENOTDIR;
+        if (d >= 0)
+            ::close(d);
+        return refuse(err);
     }
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadWrite))
+    if (fi.isDir())
+        return refuse(EISDIR);
+    if (fi.exists() && !fi.isFile()) {
+        if (why != nullptr)
+            *why = {fileName, PlatformText(TPlatformText::WriteNotAFile)};
         return false;
-    f.close();
+    }
+    // Every write replaces the file through a temporary file beside it.
+    const QByteArray probe = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.ini-probe-XXXXXX"));
+    QByteArray name = probe;
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return refuse(errno);
+    ::close(fd);
+    ::unlink(name.constData());
+    const int file = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (file < 0)
+        return refuse(errno);
+    ::close(file);
     return true;
 }
 
@@ -448,21 +494,31 @@ QString WindowsDirectory()
     return UserConfigDirectory() + QStringLiteral("valdran/");
 }
 
-QString UserTempDirectory()
+QString UserTempDirectory(TWriteFailure* why)
 {
     // TMPDIR as given: QDir::tempPath() would fall back to /tmp silently.
     QString base = qEnvironmentVariable("TMPDIR");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QStringLiteral("/tmp");
     const QString dir = withSlash(base) + QStringLiteral("valdran-") + QString::number(::getuid());
+    const auto refuse = [&](int err) {
+        if (why != nullptr)
+            *why = {dir + QLatin1Char('/'), WriteFailureReason(err)};
+        return QString();
+    };
     const QByteArray native = QFile::encodeName(dir);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
+        return refuse(errno);
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return QString();
+    if (::lstat(native.constData(), &st) != 0)
+        return refuse(errno);
+    // Not a folder of this user's own: nothing of the user goes in there.
+    if (!S_ISDIR(st.st_mode))
+        return refuse(ENOTDIR);
+    if (st.st_uid != ::getuid())
+        return refuse(EACCES);
     if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return QString();
+        return refuse(errno);
     return dir + QLatin1Char('/');
 }
 

@@ -7,7 +7,9 @@
 //   removed;
 // - the first of two equal keys wins (also across two sections of one name);
 // - a section that exists but holds no key still counts as existing;
-// - comments, blank lines and unknown sections survive every write;
+// - comments, blank lines and unknown sections survive every write; a new
+//   section follows the last line directly, never after a blank line;
+// - CR LF, a lone LF and a lone CR all end a line;
 // - a missing file reads as empty;
 // - every write goes through to the file at once: read, change, write a
 //   temporary file beside it, rename (see SafeFile), all under an advisory
@@ -16,6 +18,8 @@
 // Files are Windows-1252 text with CR LF; a line that needs it is UTF-8.
 // QSettings is not used on purpose: it escapes, splits at commas, compares keys
 // with case and reorders.
+#include "platform/SafeFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +57,13 @@ public:
     virtual QStringList ReadSections() const = 0;
     virtual bool EraseSection(const QString& section) = 0;
     virtual bool DeleteKey(const QString& section, const QString& key) = 0;
+
+    // The file and the reason when the last change (write, erase, delete)
+    // failed; nothing after one that worked.
+    virtual TWriteFailure LastWriteFailure() const { return failure_; }
+
+protected:
+    mutable TWriteFailure failure_;
 };
 
 class IniFile : public CustomIniFile {
@@ -79,8 +90,8 @@ public:
 
     // The file can be opened for reading and writing (it is created empty when
     // missing) and its directory takes a temporary file beside it, which every
-    // write needs.
-    static bool CanOpenForWriting(const QString& fileName);
+    // write needs. When it cannot, *why names the file and the reason.
+    static bool CanOpenForWriting(const QString& fileName, TWriteFailure* why = nullptr);
     // The file exists and can be opened for reading.
     static bool CanOpenForReading(const QString& fileName);
 
@@ -89,6 +100,9 @@ private:
     // The lines for a change; false when the file is there but unreadable.
     bool loadForChange(QStringList& lines) const;
     bool save(const QStringList& lines) const;
+    // Takes the lock and the lines for a change; false (the failure noted)
+    // when either cannot be had.
+    bool beginChange(const FileLock& lock, QStringList& lines) const;
 
     QString fileName_;
 };
@@ -103,8 +117,9 @@ QString UserConfigDirectory();
 
 // A per-user temporary folder (mode 0700) below the system's temporary
 // directory, created when missing; empty when it cannot be made safe (not a
-// directory, another owner). Ends in '/'.
-QString UserTempDirectory();
+// directory, another owner), and then *why names the folder and the reason.
+// Ends in '/'.
+QString UserTempDirectory(TWriteFailure* why = nullptr);
 
 // A file name without any directory is placed in the Windows directory; any
 // other name is answered unchanged.

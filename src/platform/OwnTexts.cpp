@@ -36,7 +36,7 @@ TTextPair Texts(TOwnText text)
         return {u"Die Datei wurde gespeichert, aber kein Programm hat sie geöffnet:\n%1",
                 u"The file was saved, but no program opened it:\n%1"};
     case TOwnText::FileNotWritten:
-        return {u"Die Datei: %1 konnte nicht geschrieben werden.", u"The file %1 could not be written."};
+        return {u"Die Datei: %1 konnte nicht geschrieben werden (%2).", u"The file %1 could not be written (%2)."};
     case TOwnText::DocumentTooLarge:
         return {u"Das Dokument ist zu groß, um es anzuzeigen: mehr als %1 %2 (höchstens %3).",
                 u"The document is too large to be shown: more than %1 %2 (at most %3)."};

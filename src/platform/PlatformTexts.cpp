@@ -47,6 +47,30 @@ TTextPair Texts(TPlatformText text)
     case TPlatformText::Ignore: return {u"&Ignorieren", u"&Ignore"};
     case TPlatformText::PdfFilter: return {u"PDF-Dateien (*.pdf)|*.pdf", u"PDF files (*.pdf)|*.pdf"};
     case TPlatformText::OpenReadOnly: return {u"Schreibgeschützt öffnen", u"Open read-only"};
+    case TPlatformText::WriteNoSpace:
+        return {u"kein Speicherplatz mehr auf dem Datenträger", u"no space left on the disk"};
+    case TPlatformText::WriteNoPermission: return {u"keine Berechtigung zum Schreiben", u"no permission to write"};
+    case TPlatformText::WriteReadOnly: return {u"der Datenträger ist schreibgeschützt", u"the disk is read-only"};
+    case TPlatformText::WriteFolderMissing: return {u"der Ordner existiert nicht", u"the folder does not exist"};
+    case TPlatformText::WritePathNotFolder:
+        return {u"der Ordner existiert nicht, an seiner Stelle steht eine Datei",
+                u"the folder does not exist, a file stands in its place"};
+    case TPlatformText::WriteIsFolder: return {u"unter diesem Namen steht ein Ordner", u"a folder has this name"};
+    case TPlatformText::WriteNotAFile:
+        return {u"unter diesem Namen steht keine gewöhnliche Datei", u"this name is not an ordinary file"};
+    case TPlatformText::WriteNameTooLong: return {u"der Name ist zu lang", u"the name is too long"};
+    case TPlatformText::WriteLinkLoop:
+        return {u"eine Verknüpfung im Pfad führt im Kreis", u"a link in the path leads round in a circle"};
+    case TPlatformText::WriteIoError:
+        return {u"Ein-/Ausgabefehler des Datenträgers", u"input/output error on the disk"};
+    case TPlatformText::WriteIncomplete:
+        return {u"die Datei wurde nicht vollständig geschrieben", u"the file was not written completely"};
+    case TPlatformText::WriteNoName: return {u"kein Dateiname angegeben", u"no file name given"};
+    case TPlatformText::WriteUnreadable:
+        return {u"die vorhandene Datei kann nicht gelesen werden", u"the existing file cannot be read"};
+    case TPlatformText::WriteFailed:
+        return {u"die Datei konnte nicht geschrieben werden", u"the file could not be written"};
+    case TPlatformText::WriteSystemError: return {u"Systemfehler %1", u"system error %1"};
     }
     return {u"", u""};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the platform's own dialogs (the print dialog, the printer
-// setup, the PDF file question, the buttons of the general message box). They
+// setup, the PDF file question, the buttons of the general message box) and
+// the reasons the platform gives for a file it could not write. They
 // stand for the window system's dialogs, which speak the user's language:
 // German when the program runs in German, English otherwise, as Qt's own
 // dialogs do once their translations are loaded. The message catalogue's
@@ -15,6 +16,10 @@ enum class TPlatformText {
     Orientation, Portrait, Landscape,
     Ok, Cancel, Yes, No, Retry, Abort, Ignore,
     PdfFilter, OpenReadOnly,
+    // Why a file could not be written.
+    WriteNoSpace, WriteNoPermission, WriteReadOnly, WriteFolderMissing, WritePathNotFolder,
+    WriteIsFolder, WriteNotAFile, WriteNameTooLong, WriteLinkLoop, WriteIoError, WriteIncomplete, WriteNoName,
+    WriteUnreadable, WriteFailed, WriteSystemError,
 };
 
 // Whether the platform's dialogs speak German: as the program's language

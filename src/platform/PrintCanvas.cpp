@@ -283,13 +283,14 @@ int TPdfCanvas::PageHeight() const
 QPaintDevice* TPdfCanvas::OpenDevice(const QString& title)
 {
     pages_ = 0;
-    if (fileName_.isEmpty())
-        return nullptr;
+    failure_ = {};
     // The engine writes into a temporary file beside the final name; the file
     // replaces an earlier one only when it is complete (see CloseDevice).
     auto file = std::make_unique<SafeFile>(fileName_);
-    if (!file->Open())
+    if (!file->Open()) {
+        failure_ = file->Failure();
         return nullptr;
+    }
     auto writer = std::make_unique<QPdfWriter>(&file->Device());
     writer->setResolution(dpi_);
     writer->setPageLayout(A4Layout(orientation_));
@@ -317,9 +318,11 @@ bool TPdfCanvas::CloseDevice(bool painterOk)
     if (!file_)
         return false;
     if (!painterOk)
-        file_->Fail(QStringLiteral("the job did not end"));
+        file_->Fail(QString());
     file_->RequireEnding("%%EOF");
     const bool ok = file_->Commit();
+    if (!ok)
+        failure_ = file_->Failure();
     file_.reset();
     return ok && painterOk;
 }

@@ -7,6 +7,8 @@
 // Chart and rich-text printing draw with QPainter: Painter() gives the page's
 // painter wherever there is one (not on the recording canvas). A painter
 // handed out stays valid until the next NewPage() or EndDoc().
+#include "platform/SafeFile.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -24,8 +26,6 @@ class QPainter;
 class QPdfWriter;
 
 namespace platform {
-
-class SafeFile;
 
 // Where the x of a text lies: its left edge, its right edge or its centre.
 // Texts are always placed by their top edge.
@@ -48,6 +48,9 @@ public:
     // Ends the job; false when it failed (the file could not be written).
     virtual bool EndDoc() = 0;
     virtual bool Printing() const = 0;
+    // When the last job could not begin or end because its file could not be
+    // written: the file and the reason. Nothing for a device without a file.
+    virtual TWriteFailure FileFailure() const { return {}; }
 
     // The font texts are drawn and measured with; point sizes are converted
     // to the device's pixels.
@@ -149,6 +152,7 @@ public:
     int PageWidth() const override;
     int PageHeight() const override;
     int Resolution() const override { return dpi_; }
+    TWriteFailure FileFailure() const override { return failure_; }
 
 protected:
     QPaintDevice* OpenDevice(const QString& title) override;
@@ -158,6 +162,7 @@ protected:
 
 private:
     QString fileName_;
+    TWriteFailure failure_;
     int dpi_;
     int orientation_ = 0;
     int pages_ = 0;

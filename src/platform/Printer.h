@@ -88,6 +88,9 @@ public:
     bool BeginCancelled() const { return cancelled_; }
     bool NewPage() { return Canvas().NewPage(); }
     bool EndDoc();
+    // When the last job could not begin or end because its file could not be
+    // written: the file and the reason (see TPrintCanvas::FileFailure).
+    TWriteFailure WriteFailure() { return Canvas().FileFailure(); }
     bool Printing() { return Canvas().Printing(); }
 
 protected:

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace platform {
 
 namespace {
@@ -63,11 +65,14 @@ QString Registry::NormalizeKey(const QString& key)
 
 bool Registry::hiveWritable() const
 {
-    if (hive_ != CurrentUser)
-        return false;
     const QString path = file_.FileName();
+    failure_ = {};
+    if (hive_ != CurrentUser) {
+        failure_ = {path, WriteFailureReason(EACCES)};
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return IniFile::CanOpenForWriting(path);
+    return IniFile::CanOpenForWriting(path, &failure_);
 }
 
 bool Registry::KeyExists(const QString& key) const
@@ -91,7 +96,12 @@ bool Registry::CreateKey(const QString& key)
         return hiveWritable();
     if (KeyExists(k))
         return true;
-    return hiveWritable() && file_.CreateSection(k);
+    if (!hiveWritable())
+        return false;
+    if (file_.CreateSection(k))
+        return true;
+    failure_ = file_.LastWriteFailure();
+    return false;
 }
 
 bool Registry::DeleteKey(const QString& key)
@@ -199,9 +209,14 @@ bool Registry::ReadBool(const QString& name, bool defaultValue) const
 
 bool Registry::WriteString(const QString& name, const QString& value)
 {
-    if (!open_ || !writable_ || current_.isEmpty())
+    if (!open_ || !writable_ || current_.isEmpty()) {
+        failure_ = {file_.FileName(), WriteFailedReason()};
         return false;
-    return file_.WriteString(current_, name, value);
+    }
+    if (file_.WriteString(current_, name, value))
+        return true;
+    failure_ = file_.LastWriteFailure();
+    return false;
 }
 
 bool Registry::WriteInteger(const QString& name, int value)
@@ -248,10 +263,16 @@ QString RegistryIniFile::ReadString(const QString& section, const QString& key, 
 
 bool RegistryIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    if (!writable_)
+    failure_ = {};
+    if (!writable_) {
+        failure_ = {Registry::HiveFileName(hive_), WriteFailedReason()};
         return false;
+    }
     Registry reg(hive_);
-    return reg.OpenKey(keyOf(section), true) && reg.WriteString(key, value);
+    if (reg.OpenKey(keyOf(section), true) && reg.WriteString(key, value))
+        return true;
+    failure_ = reg.LastWriteFailure();
+    return false;
 }
 
 bool RegistryIniFile::SectionExists(const QString& section) const

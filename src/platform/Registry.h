@@ -56,11 +56,15 @@ public:
     bool WriteBool(const QString& name, bool value);
     bool DeleteValue(const QString& name);
 
+    // The hive file and the reason when the last change failed.
+    TWriteFailure LastWriteFailure() const { return failure_; }
+
 private:
     bool hiveWritable() const;
 
     Hive hive_;
     IniFile file_;
+    mutable TWriteFailure failure_;
     QString current_;
     bool open_ = false;
     bool writable_ = false;

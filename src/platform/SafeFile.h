@@ -15,6 +15,25 @@
 
 namespace platform {
 
+// A file that could not be written and why; the reason is in the program's
+// language (German or English, as the platform's dialogs speak).
+struct TWriteFailure {
+    QString FileName;
+    QString Reason;
+    bool Failed() const { return !FileName.isEmpty() || !Reason.isEmpty(); }
+    // The text a message inserts: the file's full path and, in parentheses,
+    // the reason ("/home/anna/Berichte/STANDARD.HTM (kein Speicherplatz mehr
+    // auf dem Datenträger)").
+    QString Text() const;
+};
+
+// The reason for a system error number (errno) of a write: no space left, no
+// permission, a read-only disk, a missing folder, ...; other numbers give
+// "system error N" with the system's own text.
+QString WriteFailureReason(int errorNumber);
+// The reason when a writer failed without a system error number.
+QString WriteFailedReason();
+
 class SafeFile {
 public:
     explicit SafeFile(QString fileName);
@@ -43,7 +62,8 @@ public:
     bool Write(const char* data, qint64 size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
 
-    // A writer's own failure: Commit then fails with this reason.
+    // A writer's own failure: Commit then fails with this reason (empty: a
+    // general one). When the device failed already, its reason is kept.
     void Fail(const QString& reason);
     bool Failed() const { return !error_.isEmpty(); }
 
@@ -59,12 +79,16 @@ public:
     // Drops the temporary file; the final name is not touched.
     void Cancel();
 
-    // Why the last Open, Reserve or Commit failed.
-    const QString& ErrorString() const { return error_; }
+    // Why the last Open, Reserve, Write or Commit failed, or why the device
+    // refused what was written through it; in the program's language.
+    QString ErrorString() const;
+    // The file's name and ErrorString.
+    TWriteFailure Failure() const { return {fileName_, ErrorString()}; }
 
 private:
     bool create(bool keepOpen);
     bool fail(const QString& reason);
+    bool failErrno(int err);
     bool checkFile(qint64 expectedSize);
 
     QString fileName_;
@@ -73,11 +97,13 @@ private:
     std::unique_ptr<QFile> file_;
     QByteArray ending_;
     QString error_;
+    int deviceErrno_ = 0; // the first system error the device met
     bool committed_ = false;
 };
 
 // Writes bytes as the whole file fileName. False with the reason in error.
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
+bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, TWriteFailure* failure);
 
 // An advisory lock (flock) on "<fileName>.lock" beside a file that several
 // program instances change by read, change and rename: held from the reading
@@ -92,11 +118,14 @@ public:
 
     // False when the lock file could not be opened or locked.
     bool Locked() const { return fd_ >= 0; }
+    // The system error number when it could not.
+    int Error() const { return error_; }
 
     static QString LockFileName(const QString& fileName);
 
 private:
     int fd_ = -1;
+    int error_ = 0;
 };
 
 } // namespace platform

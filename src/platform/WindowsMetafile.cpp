@@ -1219,9 +1219,9 @@ QByteArray WindowsMetafile::bytes() const
     return engine_->fileBytes();
 }
 
-bool WindowsMetafile::saveToFile(const QString& fileName) const
+bool WindowsMetafile::saveToFile(const QString& fileName, TWriteFailure* failure) const
 {
-    return WriteWholeFile(fileName, bytes());
+    return WriteWholeFile(fileName, bytes(), failure);
 }
 
 void WindowsMetafile::clear()

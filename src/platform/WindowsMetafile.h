@@ -21,6 +21,8 @@
 // the file is normally shown on. Clipping keeps the bounding rectangle of the
 // clip. Coordinates beyond the 16-bit range are clamped to it, and point lists
 // longer than a record can count go into several records.
+#include "platform/SafeFile.h"
+
 #include <QByteArray>
 #include <QRectF>
 #include <QSize>
@@ -53,8 +55,9 @@ public:
     // header, the records and the end-of-file record. Painting again later adds
     // to the same drawing; clear() starts a new one.
     QByteArray bytes() const;
-    // Writes bytes() to a file; false when it cannot be written completely.
-    bool saveToFile(const QString& fileName) const;
+    // Writes bytes() to a file; false when it cannot be written completely,
+    // and then *failure names the file and the reason.
+    bool saveToFile(const QString& fileName, TWriteFailure* failure = nullptr) const;
     void clear();
 
     // A pie as the format's own pie record when the painter paints into a

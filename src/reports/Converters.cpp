@@ -260,7 +260,8 @@ bool ImportWithConverter(const QString& fileName, const QString& formatName, QTe
     return c->Import(data, document);
 }
 
-bool ExportWithConverter(const QString& fileName, const QString& formatName, const QTextDocument& document)
+bool ExportWithConverter(const QString& fileName, const QString& formatName, const QTextDocument& document,
+                         platform::TWriteFailure* failure)
 {
     const TTextConverter* c = LoadConverter(formatName, cdExport);
     if (!c || !c->Export) {
@@ -270,7 +271,7 @@ bool ExportWithConverter(const QString& fileName, const QString& formatName, con
     QByteArray data;
     if (!c->Export(document, data))
         return false;
-    return platform::WriteWholeFile(fileName, data);
+    return platform::WriteWholeFile(fileName, data, failure);
 }
 
 QString HtmlNumericEntities(const QString& html)

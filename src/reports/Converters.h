@@ -7,6 +7,8 @@
 // text first, and the names in exactly the filter's order.
 //
 // The hourglass cursor of a conversion is the caller's (a window) business.
+#include "platform/SafeFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -62,8 +64,10 @@ bool ImportWithConverter(const QString& fileName, const QString& formatName, QTe
 
 // Writes the whole document with the named converter. False with the message
 // "Coult not export document" when no converter of that name can export;
-// false without a message when writing fails.
-bool ExportWithConverter(const QString& fileName, const QString& formatName, const QTextDocument& document);
+// false without a message when writing fails, with the file and the reason
+// in *failure.
+bool ExportWithConverter(const QString& fileName, const QString& formatName, const QTextDocument& document,
+                         platform::TWriteFailure* failure = nullptr);
 
 // Non-ASCII characters of a text as numeric character references ("&#228;").
 QString HtmlNumericEntities(const QString& html);

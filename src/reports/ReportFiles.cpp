@@ -11,48 +11,60 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace reports {
 
-QString ReportDirectory()
+QString ReportDirectory(platform::TWriteFailure* why)
 {
-    const QString base = platform::UserTempDirectory();
-    if (base.isEmpty())
+    const QString base = platform::UserTempDirectory(why);
+    if (base.isEmpty()) {
+        // The folder that could not be had is the reports' own below it.
+        if (why != nullptr)
+            why->FileName += QStringLiteral("Berichte/");
         return QString();
+    }
     const QString dir = base + QStringLiteral("Berichte");
+    const auto refuse = [&](int err) {
+        if (why != nullptr)
+            *why = {dir + QLatin1Char('/'), platform::WriteFailureReason(err)};
+        return QString();
+    };
     const QByteArray native = QFile::encodeName(dir);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
+        return refuse(errno);
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return QString();
+    if (::stat(native.constData(), &st) != 0)
+        return refuse(errno);
+    if (!S_ISDIR(st.st_mode))
+        return refuse(ENOTDIR);
     return dir + QLatin1Char('/');
 }
 
-QString CreateUniqueReportFile(const QString& extension, QString* error)
+QString CreateUniqueReportFile(const QString& extension, platform::TWriteFailure* why)
 {
-    const QString dir = ReportDirectory();
-    if (dir.isEmpty()) {
-        if (error != nullptr)
-            *error = QStringLiteral("no folder for report files");
+    const QString dir = ReportDirectory(why);
+    if (dir.isEmpty())
         return QString();
-    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n < 10000; ++n) {
         const QString path = dir + QStringLiteral("Bericht-%1-%2.%3").arg(stamp).arg(n).arg(extension);
-        QFile file(path);
-        // NewOnly fails when the name exists: two reports never share a file.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // O_EXCL fails when the name exists: two reports never share a file.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
             return path;
-        if (file.error() != QFileDevice::OpenError || !QFile::exists(path)) {
-            if (error != nullptr)
-                *error = file.errorString();
+        }
+        if (errno != EEXIST) {
+            if (why != nullptr)
+                *why = {path, platform::WriteFailureReason(errno)};
             return QString();
         }
     }
-    if (error != nullptr)
-        *error = QStringLiteral("no free report file name");
+    if (why != nullptr)
+        *why = {dir, platform::WriteFailureReason(EEXIST)};
     return QString();
 }
 

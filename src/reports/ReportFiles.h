@@ -4,6 +4,8 @@
 // a file of its own in the folder "Berichte" of the user's temporary folder and
 // open it with the desktop's program for that type (through the document
 // opener of the hooks). The files stay: the user may still have them open.
+#include "platform/SafeFile.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -19,13 +21,14 @@ public:
 };
 
 // The folder for report files, created when missing (mode 0700 below the
-// per-user temporary folder); ends in '/'; empty when it cannot be made.
-QString ReportDirectory();
+// per-user temporary folder); ends in '/'; empty when it cannot be made, and
+// then *why names the folder and the reason.
+QString ReportDirectory(platform::TWriteFailure* why = nullptr);
 
 // Creates a new empty file with a name no other file there has
 // ("Bericht-20261209-081502-1.rtf") and answers its path; empty when no file
-// can be created (the reason in *error).
-QString CreateUniqueReportFile(const QString& extension, QString* error = nullptr);
+// can be created (the file or folder and the reason in *why).
+QString CreateUniqueReportFile(const QString& extension, platform::TWriteFailure* why = nullptr);
 
 // Hands a written report to the desktop; false when it could not be opened.
 bool OpenReportDocument(const QString& path);

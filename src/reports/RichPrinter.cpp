@@ -32,6 +32,12 @@ const QString MarginKeys[4] = {QStringLiteral("LeftMargin"), QStringLiteral("Top
 const QString UnitKey = QStringLiteral("Einheit");
 const QString OrientationKey = QStringLiteral("Ausrichtung");
 
+// A job's message with the file that could not be written and the reason.
+QString withFailure(const QString& message, const platform::TWriteFailure& failure)
+{
+    return failure.Failed() ? message + QLatin1Char(' ') + failure.Text() : message;
+}
+
 // The text is laid out once at this resolution, whatever the target, so the
 // preview and the printer break lines and pages alike.
 constexpr int LayoutDpi = 96;
@@ -137,6 +143,11 @@ bool TServiceRichTarget::End()
     return ok;
 }
 
+platform::TWriteFailure TServiceRichTarget::WriteFailure() const
+{
+    return platform::Printer().WriteFailure();
+}
+
 bool TServiceRichTarget::Printing() const
 {
     return savedOrientation_ >= 0 && platform::Printer().Printing();
@@ -165,8 +176,10 @@ QPainter* TPdfRichTarget::Begin(const QString& title)
         return nullptr;
     // Written into a temporary file beside the final name, which replaces an
     // earlier file only when it is complete (see End).
+    failure_ = {};
     file_ = std::make_unique<platform::SafeFile>(fileName_);
     if (!file_->Open()) {
+        failure_ = file_->Failure();
         file_.reset();
         return nullptr;
     }
@@ -202,9 +215,11 @@ bool TPdfRichTarget::End()
     painter_.reset();
     writer_.reset();
     if (!ended)
-        file_->Fail(QStringLiteral("the job did not end"));
+        file_->Fail(QString());
     file_->RequireEnding("%%EOF");
     const bool ok = file_->Commit();
+    if (!ok)
+        failure_ = file_->Failure();
     file_.reset();
     return ok && ended;
 }
@@ -729,7 +744,7 @@ void TRichPrinter::Print(const QTextDocument& doc, int firstPageNumber, int from
     if (!painter && target_->BeginCancelled())
         return;
     if (!painter)
-        throw ELinePrinter(QStringLiteral("Not be able to start the printing."));
+        throw ELinePrinter(withFailure(QStringLiteral("Not be able to start the printing."), target_->WriteFailure()));
     printing_ = true;
     pageNumber_ = firstPageNumber + from - 1;
     try {
@@ -756,7 +771,7 @@ void TRichPrinter::Print(const QTextDocument& doc, int firstPageNumber, int from
     // The report after the job closes the box.
     reportProgress(QString());
     if (!ended)
-        throw ELinePrinter(QStringLiteral("Not be able to end the printing."));
+        throw ELinePrinter(withFailure(QStringLiteral("Not be able to end the printing."), target_->WriteFailure()));
     if (OnEndDoc)
         OnEndDoc();
 }

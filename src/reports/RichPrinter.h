@@ -6,6 +6,7 @@
 // Margins, measure unit and orientation live in memory and are mirrored to
 // the program's INI file, section "Seite".
 #include "platform/DateTimeValue.h"
+#include "platform/SafeFile.h"
 
 #include <QFont>
 #include <QImage>
@@ -76,6 +77,9 @@ public:
     // True when the last Begin failed because the user cancelled (no file
     // chosen): nothing is printed and nothing is reported.
     virtual bool BeginCancelled() const { return false; }
+    // When the last Begin or End failed because the job's file could not be
+    // written: the file and the reason.
+    virtual platform::TWriteFailure WriteFailure() const { return {}; }
 };
 
 // The program's printer service as a target: the paper and the printable
@@ -98,6 +102,7 @@ public:
     bool End() override;
     bool Printing() const override;
     bool BeginCancelled() const override { return cancelled_; }
+    platform::TWriteFailure WriteFailure() const override;
 private:
     bool landscape_ = false;
     bool cancelled_ = false;
@@ -121,8 +126,10 @@ public:
     bool NewPage() override;
     bool End() override;
     bool Printing() const override { return painter_ != nullptr; }
+    platform::TWriteFailure WriteFailure() const override { return failure_; }
 private:
     QString fileName_;
+    platform::TWriteFailure failure_;
     int dpi_;
     bool landscape_ = false;
     std::unique_ptr<platform::SafeFile> file_;

@@ -507,17 +507,20 @@ QByteArray DocumentToRtf(const QTextDocument& document, const TRtfDocumentSettin
     return out;
 }
 
-bool SaveRtfFile(const QTextDocument& document, const QString& fileName, const TRtfDocumentSettings& settings)
+bool SaveRtfFile(const QTextDocument& document, const QString& fileName, const TRtfDocumentSettings& settings,
+                 platform::TWriteFailure* failure)
 {
     platform::SafeFile f(fileName);
-    if (!f.Open())
-        return false;
-    bool ok;
-    {
+    bool ok = f.Open();
+    if (ok) {
         TRtfWriter w(&f.Device());
-        ok = WriteDocument(document, w, settings);
+        if (!WriteDocument(document, w, settings))
+            f.Fail(QString());
     }
-    return ok && f.Commit();
+    ok = ok && f.Commit();
+    if (!ok && failure != nullptr)
+        *failure = f.Failure();
+    return ok;
 }
 
 } // namespace rtf

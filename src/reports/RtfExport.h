@@ -3,6 +3,7 @@
 // and drives the streaming writer with them. Fonts and colours of the
 // document make up the tables; the page comes from the settings given (a
 // QTextDocument has no page of its own).
+#include "platform/SafeFile.h"
 #include "reports/RtfWriter.h"
 
 #include <QByteArray>
@@ -18,7 +19,9 @@ bool WriteDocument(const QTextDocument& document, TRtfWriter& writer, const TRtf
 QByteArray DocumentToRtf(const QTextDocument& document, const TRtfDocumentSettings& settings = {});
 
 // Writes the file through a temporary file beside it, so a failed write
-// leaves an older file as it was. False when the file cannot be written.
-bool SaveRtfFile(const QTextDocument& document, const QString& fileName, const TRtfDocumentSettings& settings = {});
+// leaves an older file as it was. False when the file cannot be written,
+// with the file and the reason in *failure.
+bool SaveRtfFile(const QTextDocument& document, const QString& fileName, const TRtfDocumentSettings& settings = {},
+                 platform::TWriteFailure* failure = nullptr);
 
 } // namespace rtf

@@ -159,15 +159,16 @@ bool WriteWordRtf(const TWpDocument& document, QIODevice* device)
     return writer.Write();
 }
 
-bool WriteWordRtfFile(const TWpDocument& document, const QString& fileName, QString* error)
+bool WriteWordRtfFile(const TWpDocument& document, const QString& fileName, platform::TWriteFailure* failure)
 {
     platform::SafeFile file(fileName);
-    if (!file.Open() || !WriteWordRtf(document, &file.Device()) || !file.Commit()) {
-        if (error != nullptr)
-            *error = file.ErrorString().isEmpty() ? file.Device().errorString() : file.ErrorString();
-        return false;
-    }
-    return true;
+    bool ok = file.Open();
+    if (ok && !WriteWordRtf(document, &file.Device()))
+        file.Fail(QString());
+    ok = ok && file.Commit();
+    if (!ok && failure != nullptr)
+        *failure = file.Failure();
+    return ok;
 }
 
 } // namespace reports

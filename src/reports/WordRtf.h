@@ -4,6 +4,7 @@
 // alignments, per-cell borders, shadings, pictures, page breaks and the
 // orientation intact. Nothing is built beside the document: a table of
 // 65,535 rows streams out row by row.
+#include "platform/SafeFile.h"
 #include "reports/WordDocument.h"
 
 #include <QColor>
@@ -20,8 +21,9 @@ QColor WordIndexColour(uint8_t index);
 // failed.
 bool WriteWordRtf(const TWpDocument& document, QIODevice* device);
 
-// Writes the document to a file (replacing it); false with the reason in
-// *error on failure.
-bool WriteWordRtfFile(const TWpDocument& document, const QString& fileName, QString* error = nullptr);
+// Writes the document to a file (replacing it); false on failure, with the
+// file and the reason in *failure.
+bool WriteWordRtfFile(const TWpDocument& document, const QString& fileName,
+                      platform::TWriteFailure* failure = nullptr);
 
 } // namespace reports

@@ -10,6 +10,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -163,16 +164,23 @@ public:
         options.constant_memory = LXW_TRUE;
         options.tmpdir = nullptr;
         options.use_zip64 = LXW_FALSE;
+        errno = 0;
         lxw_workbook* wb = workbook_new_opt(name.constData(), &options);
         if (wb == nullptr)
-            return Fail(QStringLiteral("the workbook cannot be created"));
+            return Fail(platform::WriteFailureReason(errno));
         wb_ = wb;
         bool ok = WriteSheets();
-        // Closing assembles the file; it also frees the workbook after a failure.
+        // Closing assembles the file; it also frees the workbook after a
+        // failure. The library says only that it failed; the system's error
+        // number says why (a full disk, mostly).
+        errno = 0;
         const lxw_error closed = workbook_close(wb);
+        const int closeErrno = errno;
         wb_ = nullptr;
         if (ok && closed != LXW_NO_ERROR)
-            ok = Fail(QStringLiteral("closing the file: ") + QString::fromUtf8(lxw_strerror(closed)));
+            ok = Fail(closeErrno != 0 ? platform::WriteFailureReason(closeErrno)
+                                      : platform::WriteFailedReason() + QStringLiteral(": ")
+                                            + QString::fromUtf8(lxw_strerror(closed)));
         if (!ok)
             file.Fail(error_ != nullptr ? *error_ : QString());
         if (!file.Commit())
@@ -191,7 +199,8 @@ private:
     {
         if (err == LXW_NO_ERROR)
             return true;
-        return Fail(QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(err)));
+        return Fail(platform::WriteFailedReason() + QStringLiteral(": ") + QString::fromLatin1(what)
+                    + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(err)));
     }
 
     lxw_format* FormatOf(uint32_t style)
@@ -248,7 +257,7 @@ private:
             const TWorksheet& sheet = book_.Sheet(s);
             lxw_worksheet* ws = workbook_add_worksheet(wb_, sheet.Name().toUtf8().constData());
             if (ws == nullptr)
-                return Fail(QStringLiteral("the sheet %1 cannot be added").arg(sheet.Name()));
+                return Fail(platform::WriteFailedReason() + QStringLiteral(": the sheet %1 cannot be added").arg(sheet.Name()));
             sheets.push_back(ws);
         }
         for (int s = 0; s < book_.SheetCount(); ++s)
@@ -408,7 +417,7 @@ private:
                 const TLineLayout& line = lines[std::size_t(r)];
                 lxw_format* format = WrappedLineFormat();
                 if (format == nullptr)
-                    return Fail(QStringLiteral("a cell format cannot be made"));
+                    return Fail(platform::WriteFailedReason() + QStringLiteral(": a cell format cannot be made"));
                 if (!Check(worksheet_set_row(ws, lxw_row_t(r), line.HeightPt, nullptr), "row height"))
                     return false;
                 const char* text = Utf8(sheet.TextOf(*sheet.CellAt(r, 0)));
@@ -427,7 +436,7 @@ private:
                     continue;
                 lxw_format* format = FormatOf(cell.Style);
                 if (cell.Style != 0 && format == nullptr)
-                    return Fail(QStringLiteral("a cell format cannot be made"));
+                    return Fail(platform::WriteFailedReason() + QStringLiteral(": a cell format cannot be made"));
                 lxw_error err = LXW_NO_ERROR;
                 const lxw_row_t row = lxw_row_t(r);
                 const lxw_col_t col = lxw_col_t(c);
@@ -455,12 +464,23 @@ private:
 
 } // namespace
 
+bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, platform::TWriteFailure* failure)
+{
+    QString error;
+    TXlsxWriter writer(workbook, &error);
+    const bool ok = writer.Write(fileName);
+    if (!ok && failure != nullptr)
+        *failure = {fileName, error};
+    return ok;
+}
+
 bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, QString* error)
 {
+    platform::TWriteFailure failure;
+    const bool ok = WriteXlsxFile(workbook, fileName, &failure);
     if (error != nullptr)
-        error->clear();
-    TXlsxWriter writer(workbook, error);
-    return writer.Write(fileName);
+        *error = failure.Reason;
+    return ok;
 }
 
 } // namespace reports

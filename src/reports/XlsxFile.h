@@ -5,6 +5,7 @@
 // a million cells costs it a few megabytes. Every call that can fail is
 // checked; a failure stops the writing, removes the half-written file and
 // answers the library's reason.
+#include "platform/SafeFile.h"
 #include "reports/Workbook.h"
 
 #include <QString>
@@ -32,5 +33,7 @@ QString XlsxCellText(QStringView text);
 
 // Writes the workbook to fileName; false with the reason in *error on failure.
 bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, QString* error = nullptr);
+// The same with the file and the reason the user is told.
+bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, platform::TWriteFailure* failure);
 
 } // namespace reports

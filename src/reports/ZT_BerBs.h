@@ -13,6 +13,7 @@
 // a query answers 0, false or an empty text.
 #include "platform/Clipboard.h"
 #include "platform/Colors.h"
+#include "platform/SafeFile.h"
 
 #include <QFont>
 #include <QString>
@@ -120,6 +121,9 @@ public:
 
     TCellColorQuery OnCellColor;    // empty unless set; nothing in the program sets it
     bool Aborted = false;
+    // When ShowResult or SaveToFile failed because the report's file could
+    // not be written: the file and the reason.
+    platform::TWriteFailure WriteFailure;
 
     const QString& Title() const { return title_; }
     const QString& FileName() const { return fileName_; }

@@ -179,9 +179,9 @@ void TBer_Intf_MsWord97::SaveToFile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return;
-    QString error;
-    if (!WriteWordRtfFile(doc_, fileName, &error))
-        throw EReportFileError(QStringLiteral("%1: %2").arg(fileName, error).toStdString());
+    WriteFailure = {};
+    if (!WriteWordRtfFile(doc_, fileName, &WriteFailure))
+        throw EReportFileError(WriteFailure.Text().toStdString());
 }
 
 void TBer_Intf_MsWord97::AddText(const QString& text) { WriteLine(text); }
@@ -347,11 +347,11 @@ bool TBer_Intf_MsWord97::ShowResult(bool show)
     }
     // The view starts at the top.
     doc_.MoveToStart();
-    QString error;
-    const QString file = CreateUniqueReportFile(QStringLiteral("rtf"), &error);
+    WriteFailure = {};
+    const QString file = CreateUniqueReportFile(QStringLiteral("rtf"), &WriteFailure);
     if (file.isEmpty())
         return false;
-    if (!WriteWordRtfFile(doc_, file, &error)) {
+    if (!WriteWordRtfFile(doc_, file, &WriteFailure)) {
         QFile::remove(file);
         return false;
     }

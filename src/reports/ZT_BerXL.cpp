@@ -9,6 +9,7 @@
 #include "reports/XlsxFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -76,9 +77,9 @@ void TBer_Intf_MsExcel97::SaveToFile(const QString& fileName)
         target = !savedFile_.isEmpty() ? savedFile_ : resultFile_;
     if (target.isEmpty())
         return;
-    QString error;
-    if (!WriteXlsxFile(book_, target, &error))
-        throw EReportFileError(QStringLiteral("%1: %2").arg(target, error).toStdString());
+    WriteFailure = {};
+    if (!WriteXlsxFile(book_, target, &WriteFailure))
+        throw EReportFileError(WriteFailure.Text().toStdString());
     savedFile_ = target;
 }
 
@@ -235,12 +236,15 @@ bool TBer_Intf_MsExcel97::ShowResult(bool show)
     if (!EnsureConnected() || !show)
         return false;
     ActivateFirstSheet();
-    QString error;
-    const QString file = CreateUniqueReportFile(QStringLiteral("xlsx"), &error);
+    WriteFailure = {};
+    const QString file = CreateUniqueReportFile(QStringLiteral("xlsx"), &WriteFailure);
     if (file.isEmpty())
         return false;
-    if (!WriteXlsxFile(book_, file, &error))
+    if (!WriteXlsxFile(book_, file, &WriteFailure)) {
+        // The empty file made for the name holds no workbook.
+        QFile::remove(file);
         return false;
+    }
     resultFile_ = file;
     // The report is done once its file is written: when no spreadsheet
     // program shows it, the user is told where it is.

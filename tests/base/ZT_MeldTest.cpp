@@ -1,5 +1,6 @@
 #include "base/ZT_Meld.h"
 #include "base/ZT_Ptk.h"
+#include "platform/SafeFile.h"
 #include "support/FakeHooks.h"
 #include "support/TestSupport.h"
 
@@ -138,6 +139,26 @@ TEST_F(MessageCatalogue, InsertedTextIsCutTo90)
     EXPECT_EQ(hooks.kindMessages[0].Text,
               QStringLiteral("Fehler beim Schreiben der Auswertungsdatei ") + QString(90, QLatin1Char('x'))
                   + QStringLiteral(" aufgetreten."));
+}
+
+// A message about a file that could not be written keeps the file's whole
+// path and the reason, however long; without a failure it is the message
+// with an empty inserted text.
+TEST_F(MessageCatalogue, FileMessagesAreNeverCut)
+{
+    const QString path = QStringLiteral("/srv/") + QString(300, QLatin1Char('d')) + QStringLiteral("/STANDARD.HTM");
+    const platform::TWriteFailure failure{path, QStringLiteral("no space left on the disk")};
+    EXPECT_FALSE(ShowFileMessageNr(failure, 49));
+    ASSERT_EQ(hooks.kindMessages.size(), 1u);
+    EXPECT_EQ(hooks.kindMessages[0].Text, QStringLiteral("Fehler beim Schreiben der Auswertungsdatei ") + path
+                                              + QStringLiteral(" (no space left on the disk) aufgetreten."));
+    EXPECT_EQ(hooks.kindMessages[0].Kind, 2);
+
+    ShowFileMessageNr(platform::TWriteFailure{}, 120);
+    ShowMessageNr(QString(), 120);
+    ASSERT_EQ(hooks.kindMessages.size(), 3u);
+    EXPECT_EQ(hooks.kindMessages[1].Text, QStringLiteral("Fehler beim Erstellen des Berichtes  aufgetreten."));
+    EXPECT_EQ(hooks.kindMessages[2].Text, hooks.kindMessages[1].Text);
 }
 
 TEST_F(MessageCatalogue, SpecialNumbers)

@@ -3,6 +3,7 @@
 #include "evaluation/OptionsLogic.h"
 
 #include "evaluation/HeadTemplate.h"
+#include "platform/PlatformTexts.h"
 #include "support/FakeHooks.h"
 #include "support/TestSupport.h"
 
@@ -156,6 +157,10 @@ TEST(OptionsMemoTest, SavingWritesTheFileOrReportsMessage45AndKeepsTheLines)
     ASSERT_EQ(hooks.kindMessages.size(), 1u);
     EXPECT_TRUE(hooks.lastMessageText().contains(QStringLiteral("Fehler beim Schreiben der Datei")));
     EXPECT_TRUE(hooks.lastMessageText().contains(blocked));
+    // The reason follows the file.
+    EXPECT_TRUE(hooks.lastMessageText().contains(
+        blocked + QStringLiteral(" (") + platform::PlatformText(platform::TPlatformText::WritePathNotFolder) + QLatin1Char(')')))
+        << hooks.lastMessageText().toStdString();
     EXPECT_EQ(headTemplate.Lines(), memo);
 }
 

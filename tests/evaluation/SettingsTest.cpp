@@ -1,9 +1,12 @@
 #include "evaluation/Settings.h"
 
+#include "platform/PlatformTexts.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -328,4 +331,42 @@ TEST_F(SettingsTest, UnusableProgramDirectoryKeepsSettingsInTheRegistry)
     LoadSettings(loaded, got, CounterText);
     EXPECT_EQ(loaded.Settings.ArchivPfad, QStringLiteral("/srv/arc/"));
     EXPECT_EQ(got.Zeit, 2);
+}
+
+// The session's settings that cannot be kept are named with their file and
+// the reason, in the program's language; the file that was there stays whole.
+TEST_F(SettingsTest, ASaveThatIsNotKeptNamesTheFileAndTheReason)
+{
+    platform::SetPlatformDialogsGerman(false);
+    const auto resetLanguage = qScopeGuard([] { platform::ResetPlatformDialogsLanguage(); });
+    TEvaluationState state;
+    state.Settings.ArchivPfad = QStringLiteral("/srv/arc/");
+    TViewState view;
+    view.Zeit = 1;
+    EXPECT_FALSE(SaveSettings(state, view).Failed());
+    const QByteArray before = testsupport::readFile(iniPath());
+    ASSERT_TRUE(before.contains("Zeit=1"));
+
+    view.Zeit = 2;
+    platform::TWriteFailure failure;
+    {
+        testsupport::TFullDisk full(10);
+        failure = SaveSettings(state, view);
+    }
+    EXPECT_EQ(failure.FileName, iniPath());
+    EXPECT_EQ(failure.Reason, QStringLiteral("no space left on the disk"));
+    EXPECT_EQ(testsupport::readFile(iniPath()), before);
+    EXPECT_EQ(testsupport::entriesOf(sandbox.programDir()),
+              (QStringList{QStringLiteral("valdran.INI"), QStringLiteral("valdran.INI.lock")}));
+
+    // No store at all: the program's folder, the registry's and the temporary
+    // folder each lie below a regular file. The program's INI file is named.
+    platform::SetPlatformDialogsGerman(true);
+    ASSERT_TRUE(testsupport::writeFile(sandbox.root() + QStringLiteral("/file"), "x"));
+    EnvGuard program("VALDRAN_PROGRAM_DIR", sandbox.root() + QStringLiteral("/file/bin"));
+    EnvGuard registry("VALDRAN_REGISTRY_DIR", sandbox.root() + QStringLiteral("/file/registry"));
+    EnvGuard temp("TMPDIR", sandbox.root() + QStringLiteral("/file/tmp"));
+    failure = SaveSettings(state, view);
+    EXPECT_EQ(failure.FileName, sandbox.root() + QStringLiteral("/file/bin/valdran.INI"));
+    EXPECT_EQ(failure.Reason, QStringLiteral("der Ordner existiert nicht, an seiner Stelle steht eine Datei"));
 }

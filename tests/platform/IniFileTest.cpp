@@ -97,9 +97,9 @@ TEST_F(IniFileTest, WritingKeepsCommentsUnknownSectionsAndOrder)
     EXPECT_TRUE(t.startsWith(QStringLiteral("orphan=before any section\r\n; a comment line\r\n")));
     EXPECT_TRUE(t.contains(QStringLiteral("[Unbekannt]\r\nKey=Value=with equals\r\n")));
 
-    // A new section goes at the end.
+    // A new section goes at the end, straight after the last line.
     ASSERT_TRUE(ini.WriteString(QStringLiteral("Ganz Neu"), QStringLiteral("K"), QStringLiteral("v")));
-    EXPECT_TRUE(text(path).endsWith(QStringLiteral("Key=Value=with equals\r\n\r\n[Ganz Neu]\r\nK=v\r\n")));
+    EXPECT_TRUE(text(path).endsWith(QStringLiteral("Key=Value=with equals\r\n[Ganz Neu]\r\nK=v\r\n")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("ganz neu"), QStringLiteral("k"), {}), QStringLiteral("v"));
 
     // No temporary file is left beside the file, only the lock file that
@@ -280,4 +280,49 @@ TEST(IniFileFailures, AChangeOnAFullDiskKeepsEveryOtherSection)
     // Only the lock file stays beside the INI file, no temporary file.
     EXPECT_EQ(testsupport::entriesOf(dir.path()),
               (QStringList{QStringLiteral("settings.ini"), QStringLiteral("settings.ini.lock")}));
+}
+
+// Files as other programs leave them: a lone CR ends a line as CR LF and LF
+// do, so a file from an old editor keeps its sections and keys, and a write
+// files its key under the right section instead of appending to one long line.
+TEST(IniFileLineEnds, LoneCarriageReturnsEndLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cr.ini"));
+    // One line in UTF-8, one in Windows-1252: each line is decoded on its own.
+    ASSERT_TRUE(testsupport::writeFile(path, "[Einstellungen]\rBreite1=250\rGrafik=1\r\n"
+                                             "Name=M\xC3\xBCller\r[PATH]\nARCPATH=/daten/Z\xE4hler\r"));
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Einstellungen"), QStringLiteral("Breite1"), 0), 250);
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("Einstellungen"), QStringLiteral("Grafik"), false));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Einstellungen"), QStringLiteral("Name"), {}), QStringLiteral("Müller"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("PATH"), QStringLiteral("ARCPATH"), {}), QStringLiteral("/daten/Zähler"));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("Einstellungen"), QStringLiteral("PATH")}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Einstellungen")),
+              (QStringList{QStringLiteral("Breite1"), QStringLiteral("Grafik"), QStringLiteral("Name")}));
+
+    // A write puts the key at the end of its section; the file is then
+    // written with CR LF throughout.
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Einstellungen"), QStringLiteral("Zeit"), QStringLiteral("2")));
+    EXPECT_EQ(testsupport::readFile(path),
+              QByteArray("[Einstellungen]\r\nBreite1=250\r\nGrafik=1\r\nName=M\xFCller\r\nZeit=2\r\n"
+                         "[PATH]\r\nARCPATH=/daten/Z\xE4hler\r\n"));
+}
+
+// The profile functions never write a blank line: a new section follows the
+// last line of the file directly. Blank lines that are there stay.
+TEST(IniFileLineEnds, AnAppendedSectionFollowsTheLastLineDirectly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.ini"));
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("1")));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("2")));
+    ASSERT_TRUE(ini.CreateSection(QStringLiteral("C")));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("3")));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("[A]\r\nK=1\r\nL=3\r\n[B]\r\nK=2\r\n[C]\r\n"));
+
+    ASSERT_TRUE(testsupport::writeFile(path, "[A]\r\nK=1\r\n\r\n; end\r\n"));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("D"), QStringLiteral("K"), QStringLiteral("4")));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("[A]\r\nK=1\r\n\r\n; end\r\n[D]\r\nK=4\r\n"));
 }

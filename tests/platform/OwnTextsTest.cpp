@@ -35,7 +35,7 @@ const TExpected Expected[] = {
     {TOwnText::NthColumn, u"%1. Spalte", u"column %1"},
     {TOwnText::ReportNotOpened, u"Die Datei wurde gespeichert, aber kein Programm hat sie geöffnet:\n%1",
      u"The file was saved, but no program opened it:\n%1"},
-    {TOwnText::FileNotWritten, u"Die Datei: %1 konnte nicht geschrieben werden.", u"The file %1 could not be written."},
+    {TOwnText::FileNotWritten, u"Die Datei: %1 konnte nicht geschrieben werden (%2).", u"The file %1 could not be written (%2)."},
     {TOwnText::DocumentTooLarge, u"Das Dokument ist zu groß, um es anzuzeigen: mehr als %1 %2 (höchstens %3).",
      u"The document is too large to be shown: more than %1 %2 (at most %3)."},
     {TOwnText::CountedLines, u"Zeilen", u"lines"},

@@ -881,7 +881,12 @@ void TAV_HauptFormular::FormDestroy()
     destroyed_ = true;
     if (autoCloseTimer_)
         autoCloseTimer_->stop();
-    SaveSettings(state_, CurrentViewState());
+    // Settings of the session that could not be kept are lost: the user
+    // learns it once, with the file and the reason; the program closes all
+    // the same.
+    const platform::TWriteFailure failure = SaveSettings(state_, CurrentViewState());
+    if (failure.Failed())
+        ShowFileMessageNr(failure, settings::SaveErrorMessage);
 
     // Nothing reaches the widgets any more.
     hooks_ = TEvaluationHooks{};

@@ -408,11 +408,13 @@ void t_ZT_SPR_Erstellen::AddForm(const platform::TFormTranslations* form, int of
 
 bool t_ZT_SPR_Erstellen::write(const QString& fileName)
 {
-    if (script_.SaveToFile(fileName))
+    platform::TWriteFailure failure;
+    if (script_.SaveToFile(fileName, &failure))
         return true;
     platform::TKindMessageRequest request;
-    platform::MakeKindMessageRequest(
-        platform::OwnText(platform::TOwnText::FileNotWritten).arg(fileName), 3, request);
+    platform::MakeKindMessageRequest(platform::OwnText(platform::TOwnText::FileNotWritten)
+                                         .arg(QFileInfo(fileName).absoluteFilePath(), failure.Reason),
+                                     3, request);
     platform::ShowKindMessage(request);
     return false;
 }

@@ -617,11 +617,11 @@ void TTabAus_Form::InternetExportKnopfClick()
 {
     const TTableOutputParams* params = model_.Params();
     const QString printFile = params ? params->DruckDateiName : QString();
-    const QString fileName = HtmlFileNameFor(printFile);
+    platform::TWriteFailure failure;
+    const QString fileName = HtmlFileNameFor(printFile, &failure);
     if (fileName.isEmpty()) {
         // No report folder to write into: the file cannot be written.
-        const QString stem = FileStemPart(printFile);
-        ShowMessageNr((stem.isEmpty() ? QStringLiteral("STANDARD") : stem) + QStringLiteral(".HTM"), 49);
+        ShowFileMessageNr(failure, 49);
         return;
     }
     ExportHtml(fileName, true);
@@ -638,12 +638,13 @@ void TTabAus_Form::ExportHtml(const QString& fileName, bool open)
     input.EvaluationLabel = model_.EvaluationLabel();
     input.Grid = &model_.Grid();
     THtmlWriteResult result;
+    platform::TWriteFailure failure;
     {
         const TWaitCursor wait;
-        result = WriteHtmlFile(fileName, input);
+        result = WriteHtmlFile(fileName, input, &failure);
     }
     if (result != THtmlWriteResult::Ok) {
-        ShowMessageNr(fileName, 49);
+        ShowFileMessageNr(failure, 49);
         return;
     }
     if (!open)
@@ -690,10 +691,11 @@ void TTabAus_Form::ExportToReport(uint8_t kind)
     };
     input.CopyChart = [] { return ZT_Chart && ZT_Chart->CopyChartForReport(); };
     TReportExportResult result;
+    platform::TWriteFailure failure;
     {
         const TWaitCursor wait;
-        result = ExportTableToReport(Ber_Intf, kind, input, model_.ReportOpen);
+        result = ExportTableToReport(Ber_Intf, kind, input, model_.ReportOpen, &failure);
     }
     if (result != TReportExportResult::Shown)
-        ShowMessageNr(QString(), 120);
+        ShowFileMessageNr(failure, 120);
 }

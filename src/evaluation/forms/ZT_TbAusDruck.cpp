@@ -188,7 +188,7 @@ void TTabAus_Form::PrepareTablePrint(bool SkipFileQuestion)
         const bool ok = d.PrintTable();
         d.Canvas = nullptr;
         if (!ok && !d.NothingInRange())
-            ShowMessageNr(QString(), 120);
+            ShowFileMessageNr(d.WriteFailure(), 120);
         // The layout's own count, should the printer's page have changed.
         preview->SetPageCount(d.PageCount());
         preview->SetStatusNote(LeftOutColumnsNote(d.Layout().LeftOutHeaders, orientation));
@@ -207,7 +207,7 @@ void TTabAus_Form::PrepareTablePrint(bool SkipFileQuestion)
             platform::ShowMessageBox(NothingPrintedText(d), platform::PlatformText(platform::TPlatformText::PrintTitle),
                                      platform::mb::Ok | platform::mb::IconExclamation);
         else if (!(d.Canvas == &printer.Canvas() && printer.BeginCancelled()))
-            ShowMessageNr(QString(), 120);
+            ShowFileMessageNr(d.WriteFailure(), 120);
     }
     // A file chosen for this job and not used by it is no choice for the next.
     printer.ForgetPdfChoice();

@@ -722,11 +722,13 @@ void TZT_Chart::Drucken_KnopfClick(QObject*)
         } else if (printer.BeginDoc()) {
             if (QPainter* painter = printer.Canvas().Painter())
                 DrawChart(*painter, QRectF(rect), printer.Resolution() / 96.0);
-            printer.EndDoc();
+            // A PDF file that could not be completed is no printout either.
+            if (!printer.EndDoc())
+                ShowFileMessageNr(printer.WriteFailure(), 120);
         } else if (!printer.BeginCancelled()) {
             // No printer and no writable PDF file: the user must learn that
             // nothing was printed (a cancelled file question is no error).
-            ShowMessageNr(QString(), 120);
+            ShowFileMessageNr(printer.WriteFailure(), 120);
         }
         QCoreApplication::processEvents();
     } catch (...) {
@@ -777,8 +779,9 @@ bool TZT_Chart::WriteMetafile(const QString& fileName)
         QPainter painter(&metafile);
         DrawChart(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    if (!metafile.saveToFile(fileName)) {
-        ShowMessageNr(fileName, 45);
+    platform::TWriteFailure failure;
+    if (!metafile.saveToFile(fileName, &failure)) {
+        ShowFileMessageNr(failure, 45);
         return false;
     }
     return true;

@@ -77,6 +77,8 @@ public:
     reports::TRichPrinter& RichPrinter() { return *richPrinter_; }
     bool Modified() const { return modified_ != 0; }
     const QString& DocumentFileName() const { return fileName_; }
+    // Why the last save or export failed, when its file could not be written.
+    const platform::TWriteFailure& LastWriteFailure() const { return lastWriteFailure_; }
     int EditorWidth() const { return editorWidth_; }
     QString StatusText(int panel) const;
     // Margins and orientation mirrored from the printer at the last page-width
@@ -128,4 +130,6 @@ private:
     uint8_t modified_ = 0;
     int editorWidth_ = 681;
     QString fileName_;
+    // The file and the reason when the last save or export could not be written.
+    platform::TWriteFailure lastWriteFailure_;
 };

@@ -57,8 +57,10 @@ void TBer_Intf_Kompo::LoadFromFile(const QString& fileName)
 
 void TBer_Intf_Kompo::SaveToFile(const QString& fileName)
 {
-    if (!form_->SaveProtokoll(fileName))
-        throw std::runtime_error("Fehler beim Schreiben der Datei " + fileName.toStdString());
+    if (!form_->SaveProtokoll(fileName)) {
+        WriteFailure = form_->LastWriteFailure();
+        throw std::runtime_error("Fehler beim Schreiben der Datei " + WriteFailure.Text().toStdString());
+    }
     form_->setWindowTitle(QStringLiteral("Editor - ") + fileName);
     form_->ResetEditorChange();
 }

@@ -15,6 +15,7 @@
 #include "platform/Printer.h"
 #include "support/ArchiveGenerator.h"
 #include "support/FakeHooks.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -439,6 +440,29 @@ TEST_F(MainWindowTest, AMarkedRangeShowsEveryRowItTakesTheCurrentCellWithTheFocu
     }
     // What the eye sees marked is what copy and the counter difference take.
     EXPECT_EQ(shown, sel.Bottom - sel.Top + 1);
+}
+
+// Settings that cannot be kept at the end are reported once, with the file
+// and the reason, and the window closes all the same; the file of the last
+// session stays as it was.
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedOnCloseAreReportedOnce)
+{
+    StoreArchivePath(archiveDir);
+    WriteArchives();
+    Start();
+    window->Grafik_Schalter->setChecked(!window->Grafik_Schalter->isChecked());
+    const QByteArray before = testsupport::readFile(IniPath());
+    hooks.kindMessages.clear();
+    ASSERT_TRUE(window->close());
+    {
+        testsupport::TFullDisk full(10);
+        window.reset();
+    }
+    ASSERT_EQ(hooks.kindMessages.size(), 1u);
+    EXPECT_EQ(hooks.kindMessages[0].Text, QStringLiteral("Fehler beim Sichern der Konfigurationsdatei ") + IniPath()
+                                              + QStringLiteral(" (kein Speicherplatz mehr auf dem Datenträger) aufgetreten."));
+    EXPECT_EQ(hooks.kindMessages[0].Kind, 2);
+    EXPECT_EQ(testsupport::readFile(IniPath()), before);
 }
 
 TEST_F(MainWindowTest, SpecialEventRowsAreYellowAlsoWhenSelected)

@@ -7,6 +7,7 @@
 #include "output/forms/ZT_Chart.h"
 #include "platform/Clipboard.h"
 #include "platform/LocaleFormats.h"
+#include "platform/PlatformTexts.h"
 #include "reports/ReportFiles.h"
 #include "support/FakeHooks.h"
 #include "support/RecordingReport.h"
@@ -21,11 +22,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <unistd.h>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -367,6 +370,30 @@ TEST_F(TableCommandsWindowTest, UnwritableFileShowsMessage49AndIsNotOpened)
         EXPECT_EQ(hooks.kindMessages.size(), 2u);
         EXPECT_TRUE(hooks.openedDocuments.empty());
     }
+}
+
+// Message 49 names the file with its whole path, however long, and the
+// reason; also when the report folder for a name without a directory cannot
+// be made.
+TEST_F(TableCommandsWindowTest, Message49NamesTheWholePathAndTheReason)
+{
+    platform::SetPlatformDialogsGerman(true);
+    const auto resetLanguage = qScopeGuard([] { platform::ResetPlatformDialogsLanguage(); });
+    const QString noFolder = QStringLiteral(" (der Ordner existiert nicht, an seiner Stelle steht eine Datei) aufgetreten.");
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("plain")), "x"));
+    const QString name = dir.filePath(QStringLiteral("plain/") + QString(100, QLatin1Char('a')) + QStringLiteral(".HTM"));
+    form->ExportHtml(name, true);
+    ASSERT_EQ(hooks.kindMessages.size(), 1u);
+    EXPECT_EQ(hooks.kindMessages[0].Text, QStringLiteral("Fehler beim Schreiben der Auswertungsdatei ") + name + noFolder);
+
+    testsupport::EnvGuard broken("TMPDIR", dir.filePath(QStringLiteral("plain")));
+    params.DruckDateiName.clear();
+    form->InternetExportKnopfClick();
+    ASSERT_EQ(hooks.kindMessages.size(), 2u);
+    const QString intended = dir.filePath(QStringLiteral("plain/valdran-%1/Berichte/STANDARD.HTM").arg(::getuid()));
+    EXPECT_EQ(hooks.kindMessages[1].Text, QStringLiteral("Fehler beim Schreiben der Auswertungsdatei ") + intended + noFolder);
+    EXPECT_TRUE(hooks.openedDocuments.empty());
 }
 
 // ---- Report -------------------------------------------------------------------------

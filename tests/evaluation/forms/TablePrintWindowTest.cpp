@@ -254,6 +254,24 @@ TEST_F(TablePrintWindowTest, AJobThatCannotBeginShowsMessage120)
     EXPECT_TRUE(fakes.lastMessageText().contains(QStringLiteral("Fehler beim Erstellen des Berichtes")));
 }
 
+// A print file that cannot be written: message 120 names it with its full
+// path and the reason.
+TEST_F(TablePrintWindowTest, APrintFileThatCannotBeWrittenIsNamedWithTheReason)
+{
+    platform::SetPlatformDialogsGerman(true);
+    const auto resetLanguage = qScopeGuard([] { platform::ResetPlatformDialogsLanguage(); });
+    FillRows(10);
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("plain")), "x"));
+    const QString target = dir.filePath(QStringLiteral("plain/tabelle.csv"));
+    fakes.fileAnswers.push_back({true, target, 1});
+    AcceptPrintDialog(true);
+    form->DruckKnopfClick();
+    ASSERT_EQ(fakes.kindMessages.size(), 1u);
+    EXPECT_EQ(fakes.lastMessageText(), QStringLiteral("Fehler beim Erstellen des Berichtes ") + target
+                                           + QStringLiteral(" (der Ordner existiert nicht, an seiner Stelle steht eine Datei) aufgetreten."));
+}
+
 TEST_F(TablePrintWindowTest, ASecondPrintWhileOneRunsBeeps)
 {
     FillRows(10);

@@ -4,6 +4,7 @@
 #include "evaluation/forms/ZT_TbAus.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
+#include "platform/PlatformTexts.h"
 #include "support/FakeHooks.h"
 #include "support/TestSupport.h"
 
@@ -338,7 +339,10 @@ TEST_F(TranslationTest, DeclinedOverwritesAndWriteFailures)
         generator.AddForm(&f.reg, 0);
         EXPECT_FALSE(generator.Save());
         ASSERT_EQ(hooks.kindMessages.size(), 1u);
-        EXPECT_TRUE(hooks.kindMessages[0].Text.contains(QStringLiteral("SPR/ZT_DE.rc")));
+        // Named with its full path and the reason.
+        EXPECT_EQ(hooks.kindMessages[0].Text,
+                  QStringLiteral("Die Datei: ") + QDir::currentPath() + QStringLiteral("/SPR/ZT_DE.rc konnte nicht geschrieben werden (")
+                      + platform::PlatformText(platform::TPlatformText::WriteFolderMissing) + QStringLiteral(")."));
     }
     ASSERT_TRUE(QDir(cwd.path()).mkdir(QStringLiteral("SPR")));
     ASSERT_TRUE(testsupport::writeFile(cwd.path() + QStringLiteral("/SPR/ZT_DE.rc"), "old"));

@@ -4,13 +4,17 @@
 // and the copy to the clipboard.
 #include "output/forms/ZT_Chart.h"
 #include "output/forms/ZT_Vorschau.h"
+#include "platform/PlatformTexts.h"
 #include "platform/Printer.h"
 #include "support/ExternalTools.h"
 #include "support/FakeHooks.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -439,6 +443,43 @@ TEST_F(ChartWindowTest, APrintoutThatCannotBeginSaysSoAndACancelledFileQuestionD
     hooks.kindMessages.clear();
     window->Drucken_KnopfClick(window->Drucken_Knopf);
     EXPECT_TRUE(hooks.kindMessages.empty());
+}
+
+// Every file the chart cannot write is named with its full path and the
+// reason: the metafile, the PDF that cannot begin, and the PDF that a full
+// disk cuts off (whose failure used to go unsaid).
+TEST_F(ChartWindowTest, FilesTheChartCannotWriteAreNamedWithTheReason)
+{
+    platform::SetPlatformDialogsGerman(true);
+    const auto resetLanguage = qScopeGuard([] { platform::ResetPlatformDialogsLanguage(); });
+    const QString noFolder = QStringLiteral(" (der Ordner existiert nicht, an seiner Stelle steht eine Datei) aufgetreten.");
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("plain")), "x"));
+    Chart();
+
+    const QString wmf = dir.filePath(QStringLiteral("plain/Diagramm.WMF"));
+    EXPECT_FALSE(window->WriteMetafile(wmf));
+    ASSERT_EQ(hooks.kindMessages.size(), 1u);
+    EXPECT_EQ(hooks.kindMessages[0].Text, QStringLiteral("Fehler beim Schreiben der Datei ") + wmf + noFolder);
+
+    platform::TPrinterService& printer = platform::Printer();
+    ASSERT_TRUE(printer.SetTarget(platform::PdfTargetName()));
+    const QString pdf = dir.filePath(QStringLiteral("plain/chart.pdf"));
+    printer.SetPdfFileName(pdf);
+    window->Drucken_KnopfClick(window->Drucken_Knopf);
+    ASSERT_EQ(hooks.kindMessages.size(), 2u);
+    EXPECT_EQ(hooks.kindMessages[1].Text, QStringLiteral("Fehler beim Erstellen des Berichtes ") + pdf + noFolder);
+
+    const QString full = dir.filePath(QStringLiteral("chart.pdf"));
+    printer.SetPdfFileName(full);
+    {
+        testsupport::TFullDisk disk(2000);
+        window->Drucken_KnopfClick(window->Drucken_Knopf);
+    }
+    ASSERT_EQ(hooks.kindMessages.size(), 3u);
+    EXPECT_EQ(hooks.kindMessages[2].Text, QStringLiteral("Fehler beim Erstellen des Berichtes ") + full
+                                              + QStringLiteral(" (kein Speicherplatz mehr auf dem Datenträger) aufgetreten."));
+    EXPECT_FALSE(QFileInfo::exists(full));
 }
 
 TEST_F(ChartWindowTest, PrintLandscapePrintsALandscapePageAndRestoresTheOrientation)

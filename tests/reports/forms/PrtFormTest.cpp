@@ -2,6 +2,7 @@
 
 #include "base/IniFiler.h"
 #include "platform/IniFile.h"
+#include "platform/PlatformTexts.h"
 #include "reports/Converters.h"
 #include "reports/EditorText.h"
 #include "reports/PageSettings.h"
@@ -358,7 +359,8 @@ TEST_F(PrtFormTest, FailedExportKeepsTheMarkAndSaysSo)
     testsupport::writeFile(sandbox.root() + "/fehlt", "eine Datei, kein Ordner");
     hooks.fileAnswers.push_back({true, file, html});
     form->ToolButton19Click();
-    EXPECT_EQ(form->StatusText(3), "Export fehlgeschlagen : " + file);
+    EXPECT_EQ(form->StatusText(3), "Export fehlgeschlagen : " + file + " ("
+                                       + platform::PlatformText(platform::TPlatformText::WritePathNotFolder) + ")");
     EXPECT_TRUE(form->Modified());
     EXPECT_TRUE(form->DocumentFileName().isEmpty());
 }
@@ -384,7 +386,9 @@ TEST_F(PrtFormTest, ASaveOnAFullDiskKeepsTheMarkAndTheEarlierFile)
     }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(form->Modified());
-    EXPECT_EQ(form->StatusText(3), "Speichern fehlgeschlagen : " + file);
+    // The status names the file and why it could not be written.
+    EXPECT_EQ(form->StatusText(3), "Speichern fehlgeschlagen : " + file + " ("
+                                       + platform::PlatformText(platform::TPlatformText::WriteNoSpace) + ")");
     EXPECT_EQ(testsupport::readFile(file), before);
     EXPECT_EQ(testsupport::entriesOf(QFileInfo(file).absolutePath()).filter(QStringLiteral("geladen")),
               QStringList{QStringLiteral("geladen.rtf")});

@@ -5,17 +5,22 @@
 
 #include "platform/Clipboard.h"
 #include "platform/LocaleFormats.h"
+#include "platform/PlatformTexts.h"
 #include "reports/CellValueScan.h"
+#include "reports/ReportFiles.h"
 #include "reports/RtfReader.h"
 #include "reports/ZT_BerEx.h"
 #include "reports/ZT_BerWd.h"
 #include "reports/ZT_BerXL.h"
 #include "support/ExternalTools.h"
 #include "support/FakeHooks.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -146,4 +151,32 @@ TEST_F(ReportButtonsTest, ReportNoProgramOpenedSaysWhereItIsAndAReportNotWritten
     ASSERT_EQ(hooks.kindMessages.size(), 1u);
     EXPECT_TRUE(hooks.kindMessages[0].Text.contains(QStringLiteral("Fehler beim Erstellen des Berichtes")));
     EXPECT_EQ(hooks.messageBoxes.size(), 2u);
+}
+
+// A report whose file a full disk cuts off: message 120 names the file with
+// its full path and the reason, and no empty file stays in the report folder.
+TEST_F(ReportButtonsTest, AReportOnAFullDiskNamesItsFileAndTheReason)
+{
+    platform::SetPlatformDialogsGerman(true);
+    const auto resetLanguage = qScopeGuard([] { platform::ResetPlatformDialogsLanguage(); });
+    const QString folder = reports::ReportDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    {
+        testsupport::TFullDisk full(100);
+        form->WordExportKnopfClick();
+        form->ExcelExportKnopfClick();
+    }
+    EXPECT_TRUE(hooks.openedDocuments.empty());
+    ASSERT_EQ(hooks.kindMessages.size(), 2u);
+    const char* extensions[] = {".rtf", ".xlsx"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QString text = hooks.kindMessages[i].Text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Fehler beim Erstellen des Berichtes ") + folder
+                                    + QStringLiteral("Bericht-")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QLatin1String(extensions[i])
+                                  + QStringLiteral(" (kein Speicherplatz mehr auf dem Datenträger) aufgetreten.")))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
