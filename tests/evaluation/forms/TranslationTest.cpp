@@ -331,6 +331,7 @@ TEST_F(TranslationTest, GeneratedFilesLoadBackWithIdenticalTexts)
 
 TEST_F(TranslationTest, DeclinedOverwritesAndWriteFailures)
 {
+    testsupport::ProgramLanguage german(true);
     CurrentDirectory cwd;
     TestForm f;
     {
