@@ -1,8 +1,8 @@
 // The XLSX writer on cell texts of any kind. The sheet's XML must be a
 // well-formed XML 1.0 document in UTF-8, read strictly; it must hold every
 // row and every cell, and each text cell must read back (its "_xHHHH_"
-// escapes read as the file format says) as its text with the characters XML
-// cannot hold as U+FFFD.
+// escapes read as the file format says, and as LibreOffice reads them) as its
+// text with the characters XML cannot hold as U+FFFD.
 //
 // Input: one byte of switches, then a table of cells (fuzzsupport::CellTable)
 // written from A1 on; with switch 1 a cell holding only digits goes in as a
@@ -37,20 +37,29 @@ bool AllDigits(const QString& text)
     return true;
 }
 
-// A text of the sheet with its "_xHHHH_" escapes read.
-QString Unescape(const QString& text)
+// A text of the sheet with its escapes read: "_xHHHH_" as the file format
+// says; or as LibreOffice reads them, which also takes one to three hex
+// digits, but only for a control character, the underscore, a surrogate,
+// U+FFFE or U+FFFF (other escapes stay as they stand).
+QString Unescape(const QString& text, bool asLibreOffice)
 {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('_') && i + 6 < text.size() && text[i + 1] == QLatin1Char('x')
-            && text[i + 6] == QLatin1Char('_')) {
-            bool ok = true;
-            for (qsizetype k = i + 2; k < i + 6; ++k)
-                ok = ok && QStringLiteral("0123456789abcdefABCDEF").contains(text[k]);
-            if (ok) {
-                const uint code = text.mid(i + 2, 4).toUInt(nullptr, 16);
+        if (text[i] == QLatin1Char('_') && i + 1 < text.size() && text[i + 1] == QLatin1Char('x')) {
+            uint code = 0;
+            qsizetype k = i + 2;
+            while (k < text.size() && k < i + 6 && QStringLiteral("0123456789abcdefABCDEF").contains(text[k]))
+                code = code * 16 + uint(QString(text[k++]).toUInt(nullptr, 16));
+            const qsizetype digits = k - i - 2;
+            const bool closed = k < text.size() && text[k] == QLatin1Char('_');
+            bool escape = closed && digits == 4;
+            if (asLibreOffice)
+                escape = closed && digits > 0
+                         && (code < 0x20 || code == 0x5F
+                             || (digits == 4 && ((code >= 0xD800 && code <= 0xDFFF) || code >= 0xFFFE)));
+            if (escape) {
                 out.append(QChar(char16_t(code)));
-                i += 6;
+                i = k;
                 continue;
             }
         }
@@ -139,10 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 Fail("a number reads back otherwise", w.Text);
             continue;
         }
-        // The sheet keeps at most 32,767 characters of a text.
+        // The sheet keeps what of a text fits the file (at most 32,767
+        // characters with its escapes).
         const QString expected = platform::HoldableText(sheet.TextAt(w.Row, w.Col), platform::XmlCanHold);
-        if (!cells[k].IsText || Unescape(cells[k].Text) != expected)
+        if (!cells[k].IsText || Unescape(cells[k].Text, false) != expected)
             Fail("a text reads back otherwise", cells[k].Text);
+        if (Unescape(cells[k].Text, true) != expected)
+            Fail("a text reads back otherwise in LibreOffice", cells[k].Text);
     }
     return 0;
 }

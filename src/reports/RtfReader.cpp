@@ -1,5 +1,6 @@
 #include "reports/RtfReader.h"
 
+#include "platform/FileChars.h"
 #include "platform/OwnTexts.h"
 #include "platform/PlatformTexts.h"
 #include "platform/TextCodec.h"
@@ -1167,7 +1168,14 @@ void Reader::insertParagraph(QTextCursor& c, const Para& p, bool useCurrentBlock
             img.setHeight(piece.imageSize.height());
             c.insertImage(img);
         } else if (!piece.text.isEmpty()) {
-            c.insertText(piece.text, charFormat(piece.ch));
+            // What a document cannot hold (DEL, a C1 control from a byte
+            // Windows-1252 leaves undefined, a noncharacter, half a surrogate
+            // pair) shows as U+FFFD, as the writer writes it: a document
+            // saved again holds the text the editor showed.
+            if (platform::HasUnholdable(piece.text, platform::DocumentCanHold))
+                c.insertText(platform::HoldableText(piece.text, platform::DocumentCanHold), charFormat(piece.ch));
+            else
+                c.insertText(piece.text, charFormat(piece.ch));
         }
     }
     if (p.ps.bullet == TBullet::None) {

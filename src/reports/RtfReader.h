@@ -9,7 +9,10 @@
 // \'hh bytes are read in the code page of the current font: code page 437 for
 // fonts of the OEM character set (so box-drawing bytes such as 0xC4 read as
 // U+2500), Windows-1252 otherwise. \uN is read with its fallback skipped as
-// \ucN says.
+// \ucN says. A character a document cannot hold (DEL, a C1 control such as
+// the undefined Windows-1252 byte 0x90, a noncharacter, half a surrogate
+// pair) is read as U+FFFD, as the writer writes it, so that what the editor
+// shows is what it saves.
 //
 // Unknown destinations ({\* ...}) are skipped. Windows metafile, enhanced
 // metafile and other picture kinds than PNG and JPEG are dropped: nothing here

@@ -1,5 +1,7 @@
 #include "reports/Workbook.h"
 
+#include "reports/XlsxFile.h"
+
 #include <algorithm>
 
 namespace reports {
@@ -43,8 +45,7 @@ bool TWorksheet::SetText(int row, int col, QStringView text, uint32_t style)
     Cell* cell = Touch(row, col);
     if (cell == nullptr)
         return false;
-    if (text.size() > XlsxMaxCellChars)
-        text = text.left(XlsxMaxCellChars);
+    text = text.left(XlsxCellTextKept(text));
     // A text written again over an older one leaves the old characters in the
     // pool: reports write each cell once.
     cell->Text.Offset = uint32_t(pool_.size());

@@ -25,7 +25,8 @@ namespace reports {
 // The file format's sheet limits.
 constexpr int XlsxMaxRows = 1048576;
 constexpr int XlsxMaxCols = 16384;
-// Longest text a cell holds.
+// Longest text a cell holds; a text whose escapes in the file make it longer
+// keeps less (XlsxCellTextKept).
 constexpr int XlsxMaxCellChars = 32767;
 
 enum class THorzAlign : uint8_t { General, Left, Centre, Right };

@@ -94,23 +94,49 @@ QString XlsxNumberFormatCode(const QString& f)
 
 namespace {
 
-bool IsHex(QChar c)
+// The value of a hex digit; -1 for any other character.
+int HexValue(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
 }
 
-// Whether an underscore at text[i] begins "_xHHHH_", which readers take as
-// the escape of the character HHHH.
+// Whether an underscore at text[i] begins what a reader takes as the escape
+// of a character: "_xHHHH_" as the file format has it; LibreOffice also reads
+// one to three hex digits ("_x1_", "_x5F_") when they give a control
+// character or the underscore.
 bool StartsEscape(QStringView text, qsizetype i)
 {
-    if (i + 7 > text.size() || text[i] != QLatin1Char('_') || text[i + 1] != QLatin1Char('x')
-        || text[i + 6] != QLatin1Char('_'))
+    if (i + 4 > text.size() || text[i] != QLatin1Char('_') || text[i + 1] != QLatin1Char('x'))
         return false;
-    for (qsizetype k = i + 2; k < i + 6; ++k)
-        if (!IsHex(text[k]))
+    int value = 0;
+    for (qsizetype k = i + 2; k < i + 7 && k < text.size(); ++k) {
+        if (text[k] == QLatin1Char('_')) {
+            const qsizetype digits = k - i - 2;
+            return digits == 4 || (digits > 0 && (value < 0x20 || value == 0x5F));
+        }
+        const int digit = HexValue(text[k]);
+        if (digit < 0)
             return false;
-    return true;
+        value = value * 16 + digit;
+    }
+    return false;
+}
+
+// Whether the file holds a character as the escape "_xHHHH_": the control
+// characters XML holds but a reader would not see as they stand (CR reads as
+// LF). Of them only CR is left once a text is holdable; the library would
+// escape it the same way, but without seeing an underscore of the text just
+// before it.
+bool WrittenAsEscape(QChar c)
+{
+    return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n');
 }
 
 } // namespace
@@ -119,6 +145,9 @@ bool XlsxCellTextDiffers(QStringView text)
 {
     if (platform::HasUnholdable(text, platform::XmlCanHold))
         return true;
+    for (const QChar c : text)
+        if (WrittenAsEscape(c))
+            return true;
     for (qsizetype i = text.indexOf(QLatin1String("_x")); i >= 0; i = text.indexOf(QLatin1String("_x"), i + 1))
         if (StartsEscape(text, i))
             return true;
@@ -128,14 +157,67 @@ bool XlsxCellTextDiffers(QStringView text)
 QString XlsxCellText(QStringView text)
 {
     const QString holdable = platform::HoldableText(text, platform::XmlCanHold);
+    // First the escapes of characters, then the underscores of the text that
+    // begin an escape in what is written: the text "_x0041" before a CR
+    // becomes "_x0041_x000D_", which a reader would take as "A" and more.
+    QString escaped;
+    escaped.reserve(holdable.size());
+    std::vector<bool> literal;   // whether escaped[k] is a character of the text
+    literal.reserve(std::size_t(holdable.size()));
+    for (const QChar c : holdable) {
+        if (WrittenAsEscape(c)) {
+            static const char hex[] = "0123456789ABCDEF";
+            escaped += QLatin1String("_x00");
+            escaped += QLatin1Char(hex[c.unicode() >> 4]);
+            escaped += QLatin1Char(hex[c.unicode() & 0xF]);
+            escaped += QLatin1Char('_');
+            literal.resize(std::size_t(escaped.size()), false);
+        } else {
+            escaped += c;
+            literal.push_back(true);
+        }
+    }
     QString out;
-    out.reserve(holdable.size());
-    for (qsizetype i = 0; i < holdable.size(); ++i) {
-        if (StartsEscape(holdable, i))
+    out.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        if (literal[std::size_t(i)] && StartsEscape(escaped, i))
             out += QLatin1String("_x005F");
-        out += holdable[i];
+        out += escaped[i];
     }
     return out;
+}
+
+qsizetype XlsxCellTextKept(QStringView text)
+{
+    qsizetype n = std::min<qsizetype>(text.size(), XlsxMaxCellChars);
+    // No character becomes more than 7 in the file ("_x000D_", "_x005F_").
+    if (n <= XlsxMaxCellChars / 7)
+        return n;
+    // The file form's characters as the library counts them: code points.
+    const auto fileLength = [](const QString& form) {
+        qsizetype lows = 0;
+        for (const QChar c : form)
+            lows += c.isLowSurrogate() ? 1 : 0;
+        return form.size() - lows;
+    };
+    const auto fits = [&](qsizetype keep) {
+        const QStringView kept = text.left(keep);
+        return !XlsxCellTextDiffers(kept) || fileLength(XlsxCellText(kept)) <= XlsxMaxCellChars;
+    };
+    if (!fits(n)) {
+        // A shorter text never has a longer file form: the longest that fits.
+        qsizetype good = XlsxMaxCellChars / 7;
+        qsizetype bad = n;
+        while (bad - good > 1) {
+            const qsizetype mid = good + (bad - good) / 2;
+            (fits(mid) ? good : bad) = mid;
+        }
+        n = good;
+    }
+    // A surrogate pair stays whole or goes whole.
+    if (n > 0 && n < text.size() && text[n - 1].isHighSurrogate() && text[n].isLowSurrogate())
+        --n;
+    return n;
 }
 
 namespace {

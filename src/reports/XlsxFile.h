@@ -24,12 +24,20 @@ QString XlsxNumberFormatCode(const QString& reportFormat);
 // A cell text as the file holds it: a character XML 1.0 cannot hold (NUL,
 // the other control characters but TAB, LF and CR, U+FFFE, U+FFFF, half a
 // surrogate pair) would make the sheet ill-formed, and a spreadsheet program
-// then drops every row after it; such a character is written as U+FFFD. A
-// text "_xHHHH_" would be read as the character HHHH: its underscore is
-// written as the escape "_x005F_". XlsxCellTextDiffers tells whether the
-// text needs either.
+// then drops every row after it; such a character is written as U+FFFD. CR
+// is written as the escape "_x000D_" (XML readers take a CR as LF). An
+// underscore that begins "_xHHHH_" in what is written, which readers take as
+// the character HHHH, is written as the escape "_x005F_": so is the one of
+// "_x0041_" and the one of "_x0041" before a CR. XlsxCellTextDiffers tells
+// whether the text needs any of these.
 bool XlsxCellTextDiffers(QStringView text);
 QString XlsxCellText(QStringView text);
+
+// How many leading characters of a text a cell keeps: at most
+// XlsxMaxCellChars, and no more than leave the text's file form (with its
+// escapes) within XlsxMaxCellChars characters, which is all the library
+// takes. A surrogate pair is never cut in two.
+qsizetype XlsxCellTextKept(QStringView text);
 
 // Writes the workbook to fileName; false with the reason in *error on failure.
 bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, QString* error = nullptr);

@@ -525,6 +525,34 @@ TEST(RtfRead, ControlCharactersAndEmptyLastCellParagraphs)
     EXPECT_EQ(cell.lastCursorPosition().blockNumber() - cell.firstCursorPosition().blockNumber(), 1);
 }
 
+// A character the writer cannot write as it stands reads as the U+FFFD the
+// writer would write for it, so a document saved again reads back as the
+// editor showed it.
+TEST(RtfRead, CharactersADocumentCannotHoldReadAsTheWriterWritesThem)
+{
+    const struct {
+        const char* body;
+        const char16_t* text;
+    } cases[] = {
+        {"a\\'90b", u"a\uFFFDb"},                       // undefined in Windows-1252: U+0090
+        {"a\x8d\x81\x8f\x9d" "b", u"a\uFFFD\uFFFD\uFFFD\uFFFDb"},   // the same bytes unescaped
+        {"a\\'7f\x7f{\\uc0\\u159}b", u"a\uFFFD\uFFFD\uFFFDb"},   // DEL and a C1 control
+        {"a{\\uc0\\u-2\\u-1}b", u"a\uFFFD\uFFFDb"},             // noncharacters U+FFFE, U+FFFF
+        {"a{\\uc0\\u-10240}b{\\uc0\\u-9216}c", u"a\uFFFDb\uFFFDc"},  // halves of pairs alone
+        {"a{\\uc0\\u-10179}{\\b\\uc0\\u-8704}b", u"a\uFFFD\uFFFDb"},  // a pair parted by its format
+        {"a{\\uc0\\u-10179\\u-8704}\\'e4\\'80b", u"a\U0001F600\u00E4\u20ACb"},   // these stay
+    };
+    for (const auto& c : cases) {
+        QTextDocument first;
+        TRtfReadInfo info;
+        ASSERT_TRUE(ReadRtf(rtfOf((QByteArray("\\pard ") + c.body + "\\par").constData()), &first, &info)) << c.body;
+        EXPECT_EQ(bodyTexts(first).value(0).toStdString(), QString::fromUtf16(c.text).toStdString()) << c.body;
+        QTextDocument second;
+        ASSERT_TRUE(ReadRtf(DocumentToRtf(first, info.Settings), &second));
+        EXPECT_EQ(second.toPlainText().toStdString(), first.toPlainText().toStdString()) << c.body;
+    }
+}
+
 // What the exporter writes reads back into a document that writes the same
 // RTF again, also for odd input (cases the fuzz target found).
 TEST(RtfRoundTrip, OwnRtfIsAFixedPoint)

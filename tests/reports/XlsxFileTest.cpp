@@ -277,11 +277,170 @@ TEST(XlsxFile, SheetStaysWellFormedXmlWithCharactersXmlCannotHold)
 
 TEST(XlsxFile, CellTextsReplaceWhatXmlCannotHoldAndEscapeEscapeLookalikes)
 {
-    EXPECT_FALSE(XlsxCellTextDiffers(u"Z\u00E4hler 1,5 kWh\t_x_ _x12_ x0041_"));
+    EXPECT_FALSE(XlsxCellTextDiffers(u"Z\u00E4hler 1,5 kWh\t_x_ _x41_ x0041_"));
+    // LibreOffice reads "_x12_" as U+0012.
+    EXPECT_TRUE(XlsxCellTextDiffers(u"a_x12_"));
     EXPECT_TRUE(XlsxCellTextDiffers(u"a_x0041_"));
     EXPECT_TRUE(XlsxCellTextDiffers(u"a\uFFFF"));
     EXPECT_EQ(XlsxCellText(u"_x0041__xFFFF_"), QStringLiteral("_x005F_x0041__x005F_xFFFF_"));
     EXPECT_EQ(XlsxCellText(QString(QChar(0)) + QStringLiteral("b")), QString::fromUtf16(u"\uFFFDb"));
+}
+
+// ---- Texts that look like the file's escapes --------------------------------------------
+
+namespace {
+
+// Cell texts around the escapes "_xHHHH_" of the file, and how the file holds
+// each: the underscore of a text that begins an escape in what is written is
+// escaped itself, also where the escape of a CR closes it.
+struct TEscapeCase {
+    const char16_t* Text;
+    const char16_t* File;
+};
+const TEscapeCase EscapeCases[] = {
+    {u"_x0041\rdrei", u"_x005F_x0041_x000D_drei"},     // the CR's escape closes the text's own
+    {u"a_x00e4\r\nb", u"a_x005F_x00e4_x000D_\nb"},
+    {u"\r", u"_x000D_"},
+    {u"\rx0041_", u"_x000D_x0041_"},                    // the CR's escape keeps its own underscore
+    {u"_\r_", u"__x000D__"},
+    {u"_x0041_", u"_x005F_x0041_"},
+    {u"_x000D_", u"_x005F_x000D_"},
+    {u"_x005F_x0041_", u"_x005F_x005F_x005F_x0041_"},
+    {u"x0041\r_", u"x0041_x000D__"},
+    {u"_x004G\r", u"_x004G_x000D_"},
+    // LibreOffice reads one to three hex digits too, when they give a
+    // control character or the underscore.
+    {u"_x12\r", u"_x005F_x12_x000D_"},
+    {u"a_x1_b _x5F_ _x01F_", u"a_x005F_x1_b _x005F_x5F_ _x005F_x01F_"},
+    {u"_x41_ _x7F_ _x020_ _x_ _x00041_", u"_x41_ _x7F_ _x020_ _x_ _x00041_"},
+    {u"Z\u00E4hler\t_x_ x0041_", u"Z\u00E4hler\t_x_ x0041_"},
+};
+
+// A text of the file read as the file format says: "_xHHHH_" is the
+// character HHHH, read from the left.
+QString ReadEscapes(const QString& text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(at, m.capturedStart() - at);
+        out += QChar(char16_t(m.captured(1).toUInt(nullptr, 16)));
+        at = m.capturedEnd();
+    }
+    return out + text.mid(at);
+}
+
+// The rows of a CSV file of LibreOffice, separated by TAB and quoted with '"'
+// where a cell holds a line break, a TAB or a quote.
+std::vector<QStringList> ReadCsv(const QString& csv)
+{
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < csv.size(); ++i) {
+        const QChar c = csv[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < csv.size() && csv[i + 1] == QLatin1Char('"'))
+                cell += csv[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\t')) {
+            row << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\n')) {
+            rows.push_back(row << cell);
+            row.clear();
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty())
+        rows.push_back(row << cell);
+    return rows;
+}
+
+} // namespace
+
+TEST(XlsxFile, TextsLikeEscapesAreWrittenSoTheyReadBackAsWritten)
+{
+    for (const TEscapeCase& c : EscapeCases) {
+        const QString text = QString::fromUtf16(c.Text);
+        EXPECT_EQ(XlsxCellText(text).toStdString(), QString::fromUtf16(c.File).toStdString());
+        EXPECT_EQ(ReadEscapes(XlsxCellText(text)).toStdString(), text.toStdString());
+        EXPECT_EQ(XlsxCellTextDiffers(text), XlsxCellText(text) != text) << text.toStdString();
+    }
+}
+
+TEST(XlsxFile, LibreOfficeReadsTextsLikeEscapesAsWritten)
+{
+    REQUIRE_TOOL("soffice");
+    QTemporaryDir dir;
+    TWorkbook book;
+    TWorksheet& s = book.Sheet(0);
+    int rows = 0;
+    for (const TEscapeCase& c : EscapeCases) {
+        s.SetText(rows, 0, QString::fromUtf16(c.Text));
+        s.SetText(rows++, 1, u"|");
+    }
+    const QString file = dir.filePath(QStringLiteral("e.xlsx"));
+    QString error;
+    ASSERT_TRUE(WriteXlsxFile(book, file, &error)) << error.toStdString();
+    const QString csv = testsupport::convertWithLibreOffice(
+        file, QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"), dir.filePath(QStringLiteral("out")), &error);
+    ASSERT_FALSE(csv.isEmpty()) << error.toStdString();
+    const std::vector<QStringList> read = ReadCsv(QString::fromUtf8(testsupport::readFile(csv)));
+    ASSERT_EQ(int(read.size()), rows);
+    for (int r = 0; r < rows; ++r) {
+        // LibreOffice keeps a CR alone, but takes CR LF as its line break.
+        const QString text = QString::fromUtf16(EscapeCases[r].Text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        EXPECT_EQ(read[std::size_t(r)], QStringList({text, QStringLiteral("|")})) << text.toStdString();
+    }
+}
+// The library takes a text of at most 32,767 characters with its escapes: a
+// cell keeps no more of a text than fits so, and a pair of surrogates whole.
+TEST(XlsxFile, LongTextsKeepWhatFitsTheFileWithTheirEscapes)
+{
+    REQUIRE_TOOL("unzip");
+    const struct {
+        const char* Name;
+        QString Text;
+        int Kept;
+    } cases[] = {
+        {"plain", QString(40000, QLatin1Char('a')), XlsxMaxCellChars},
+        // "ab_x000D_" is 9 characters: 3,640 of them, then "ab".
+        {"CR", QStringLiteral("ab\r").repeated(11000), 3640 * 3 + 2},
+        // "_x005F_x0041_" is 13: 2,520 of them, then "_x0041" without its end.
+        {"escape lookalikes", QStringLiteral("_x0041_").repeated(4700), 2520 * 7 + 6},
+        {"pair at the end", QString(XlsxMaxCellChars - 1, QLatin1Char('a')) + QString::fromUtf16(u"\U0001F600"),
+         XlsxMaxCellChars - 1},
+    };
+    QTemporaryDir dir;
+    TWorkbook book;
+    TWorksheet& s = book.Sheet(0);
+    int row = 0;
+    for (const auto& c : cases)
+        s.SetText(row++, 0, c.Text);
+    const QString file = dir.filePath(QStringLiteral("l.xlsx"));
+    QString error;
+    ASSERT_TRUE(WriteXlsxFile(book, file, &error)) << error.toStdString();
+    QXmlStreamReader reader(Part(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QStringList texts;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("t"))
+            texts << ReadEscapes(reader.readElementText());
+    ASSERT_EQ(texts.size(), row);
+    for (int r = 0; r < row; ++r) {
+        EXPECT_EQ(s.TextAt(r, 0), cases[r].Text.left(cases[r].Kept)) << cases[r].Name;
+        EXPECT_EQ(texts[r], s.TextAt(r, 0)) << cases[r].Name;
+    }
 }
 
 TEST(XlsxFile, LibreOfficeReadsEveryRowAndTheTextAfterACharacterXmlCannotHold)
