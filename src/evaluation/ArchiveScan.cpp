@@ -5,7 +5,7 @@
 #include "platform/DirectoryEntries.h"
 #include "platform/Hooks.h"
 #include "platform/MessagePump.h"
-#include "platform/PlatformTexts.h"
+#include "platform/OwnTexts.h"
 
 #include <QFontMetrics>
 #include <QSet>
@@ -66,46 +66,29 @@ void SortArchiveNames(QStringList& names)
 
 QString ShortfallText(const TScanShortfall& shortfall, const QString& directory)
 {
-    const bool german = platform::PlatformDialogsGerman();
+    using platform::OwnText;
+    using platform::TOwnText;
     QStringList paragraphs;
     if (shortfall.ArchivesLeftOut > 0) {
         const int files = shortfall.ArchivesLeftOut;
         const int channels = shortfall.ChannelsLeftOut;
-        const QString rows = QString::number(platform::MaxGridCount - 1);
-        if (german)
-            paragraphs << QStringLiteral("Die Dateiübersicht ist mit %1 Zeilen voll: In der Geräteauswahl fehlen "
-                                         "%2 %3 ganz oder zum Teil (%4 %5).")
-                              .arg(rows, QString::number(files),
-                                   files == 1 ? QStringLiteral("Archivdatei") : QStringLiteral("Archivdateien"),
-                                   QString::number(channels),
-                                   channels == 1 ? QStringLiteral("Kanal") : QStringLiteral("Kanäle"));
-        else
-            paragraphs << QStringLiteral("The file overview is full at %1 rows: the device selection lacks "
-                                         "%2 %3 wholly or in part (%4 %5).")
-                              .arg(rows, QString::number(files),
-                                   files == 1 ? QStringLiteral("archive file") : QStringLiteral("archive files"),
-                                   QString::number(channels),
-                                   channels == 1 ? QStringLiteral("channel") : QStringLiteral("channels"));
+        paragraphs << OwnText(TOwnText::OverviewFull)
+                          .arg(QString::number(platform::MaxGridCount - 1), QString::number(files),
+                               OwnText(files == 1 ? TOwnText::ArchiveFile : TOwnText::ArchiveFiles),
+                               QString::number(channels), OwnText(channels == 1 ? TOwnText::Channel : TOwnText::Channels));
     }
-    auto list = [&](const QString& intro, const QStringList& names) {
+    auto list = [&](TOwnText intro, const QStringList& names) {
         if (names.isEmpty())
             return;
-        QString text = intro;
+        QString text = OwnText(intro).arg(directory);
         for (qsizetype i = 0; i < names.size() && i < ShortfallNamesShown; ++i)
             text += QStringLiteral("\n  ") + names[i];
-        if (names.size() > ShortfallNamesShown) {
-            const QString more = QString::number(names.size() - ShortfallNamesShown);
-            text += german ? QStringLiteral("\n  … und %1 weitere").arg(more)
-                           : QStringLiteral("\n  … and %1 more").arg(more);
-        }
+        if (names.size() > ShortfallNamesShown)
+            text += QStringLiteral("\n  ") + OwnText(TOwnText::AndSomeMore).arg(names.size() - ShortfallNamesShown);
         paragraphs << text;
     };
-    list(german ? QStringLiteral("Diese Dateien in %1 ergeben kein Gerät (kein Dateikopf mit Geräte-Nr.):").arg(directory)
-                : QStringLiteral("These files in %1 yield no device (no header with a device number):").arg(directory),
-         shortfall.NoDevice);
-    list(german ? QStringLiteral("Diese Dateien in %1 können nicht gelesen werden:").arg(directory)
-                : QStringLiteral("These files in %1 cannot be read:").arg(directory),
-         shortfall.Unreadable);
+    list(TOwnText::FilesGiveNoDevice, shortfall.NoDevice);
+    list(TOwnText::FilesCannotBeRead, shortfall.Unreadable);
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 

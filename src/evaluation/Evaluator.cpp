@@ -12,7 +12,7 @@
 #include "evaluation/TableModel.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessagePump.h"
-#include "platform/PlatformTexts.h"
+#include "platform/OwnTexts.h"
 #include "platform/StringGrid.h"
 
 #include <algorithm>
@@ -1289,16 +1289,6 @@ QString TEvaluator::UnreadableLinesNote(int count)
 {
     if (count <= 0)
         return QString();
-    const QString n = QString::number(count);
-    if (platform::PlatformDialogsGerman())
-        return count == 1 ? QStringLiteral("Hinweis: 1 Datenzeile der gewählten Archive konnte nicht gelesen werden "
-                                           "(Zeitstempel nicht lesbar).")
-                          : QStringLiteral("Hinweis: ") + n
-                                + QStringLiteral(" Datenzeilen der gewählten Archive konnten nicht gelesen werden "
-                                                 "(Zeitstempel nicht lesbar).");
-    return count == 1 ? QStringLiteral("Note: 1 data line of the chosen archives could not be read "
-                                       "(time stamp not readable).")
-                      : QStringLiteral("Note: ") + n
-                            + QStringLiteral(" data lines of the chosen archives could not be read "
-                                             "(time stamp not readable).");
+    return count == 1 ? platform::OwnText(platform::TOwnText::OneLineUnreadable)
+                      : platform::OwnText(platform::TOwnText::SomeLinesUnreadable).arg(count);
 }

@@ -1,15 +1,11 @@
 #include "platform/OwnTexts.h"
 
 #include "platform/PlatformTexts.h"
+#include "platform/TextPair.h"
 
 namespace platform {
 
 namespace {
-
-struct TTextPair {
-    const char16_t* German;
-    const char16_t* English;
-};
 
 TTextPair Texts(TOwnText text)
 {
@@ -51,6 +47,25 @@ TTextPair Texts(TOwnText text)
     case TOwnText::ExportFailed: return {u"Export fehlgeschlagen : ", u"Export failed : "};
     case TOwnText::ImportFailed: return {u"Import fehlgeschlagen : ", u"Import failed : "};
     case TOwnText::ErrorCaption: return {u"Fehler", u"Error"};
+    case TOwnText::OverviewFull:
+        return {u"Die Dateiübersicht ist mit %1 Zeilen voll: In der Geräteauswahl fehlen %2 %3 ganz oder zum Teil (%4 %5).",
+                u"The file overview is full at %1 rows: the device selection lacks %2 %3 wholly or in part (%4 %5)."};
+    case TOwnText::ArchiveFile: return {u"Archivdatei", u"archive file"};
+    case TOwnText::ArchiveFiles: return {u"Archivdateien", u"archive files"};
+    case TOwnText::Channel: return {u"Kanal", u"channel"};
+    case TOwnText::Channels: return {u"Kanäle", u"channels"};
+    case TOwnText::FilesGiveNoDevice:
+        return {u"Diese Dateien in %1 ergeben kein Gerät (kein Dateikopf mit Geräte-Nr.):",
+                u"These files in %1 yield no device (no header with a device number):"};
+    case TOwnText::FilesCannotBeRead:
+        return {u"Diese Dateien in %1 können nicht gelesen werden:", u"These files in %1 cannot be read:"};
+    case TOwnText::AndSomeMore: return {u"… und %1 weitere", u"… and %1 more"};
+    case TOwnText::OneLineUnreadable:
+        return {u"Hinweis: 1 Datenzeile der gewählten Archive konnte nicht gelesen werden (Zeitstempel nicht lesbar).",
+                u"Note: 1 data line of the chosen archives could not be read (time stamp not readable)."};
+    case TOwnText::SomeLinesUnreadable:
+        return {u"Hinweis: %1 Datenzeilen der gewählten Archive konnten nicht gelesen werden (Zeitstempel nicht lesbar).",
+                u"Note: %1 data lines of the chosen archives could not be read (time stamp not readable)."};
     case TOwnText::Count: break;
     }
     return {u"", u""};
@@ -60,8 +75,7 @@ TTextPair Texts(TOwnText text)
 
 QString OwnText(TOwnText text, bool german)
 {
-    const TTextPair pair = Texts(text);
-    return QString::fromUtf16(german ? pair.German : pair.English);
+    return Texts(text).Pick(german);
 }
 
 QString OwnText(TOwnText text)

@@ -39,6 +39,18 @@ enum class TOwnText : uint16_t {
     ExportFailed,               // followed by the file name
     ImportFailed,               // followed by the file name
     ErrorCaption,
+    // Reading the archive folder.
+    OverviewFull,               // %1 the overview's rows, %2 the files, %3 ArchiveFile(s), %4 the channels, %5 Channel(s)
+    ArchiveFile,
+    ArchiveFiles,
+    Channel,
+    Channels,
+    FilesGiveNoDevice,          // %1 the folder
+    FilesCannotBeRead,          // %1 the folder
+    AndSomeMore,                // %1 how many more files
+    // Evaluating.
+    OneLineUnreadable,
+    SomeLinesUnreadable,        // %1 how many data lines
     Count
 };
 

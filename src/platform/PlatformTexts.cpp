@@ -1,6 +1,7 @@
 #include "platform/PlatformTexts.h"
 
 #include "platform/LocaleInfo.h"
+#include "platform/TextPair.h"
 
 #include <optional>
 
@@ -13,11 +14,6 @@ std::optional<bool>& ChosenGerman()
     static std::optional<bool> chosen;
     return chosen;
 }
-
-struct TTextPair {
-    const char16_t* German;
-    const char16_t* English;
-};
 
 TTextPair Texts(TPlatformText text)
 {
@@ -96,8 +92,7 @@ void ResetPlatformDialogsLanguage()
 
 QString PlatformText(TPlatformText text)
 {
-    const TTextPair pair = Texts(text);
-    return QString::fromUtf16(PlatformDialogsGerman() ? pair.German : pair.English);
+    return Texts(text).Pick(PlatformDialogsGerman());
 }
 
 } // namespace platform
