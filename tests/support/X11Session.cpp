@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -130,6 +134,8 @@ X11Session::~X11Session()
             }
         }
     }
+    if (displayLock_ >= 0)
+        ::close(displayLock_);
 }
 
 QProcessEnvironment X11Session::Environment() const
@@ -157,23 +163,47 @@ bool X11Session::Start()
     }
     for (const char* sub : {"home", "config"})
         QDir(dir_.path()).mkpath(QString::fromLatin1(sub));
-    // Xvfb on the first display number that is free.
+    // Xvfb on the first display number that is free. Tests that run at the
+    // same time would otherwise all see the same number free and start their
+    // servers on it: the one that loses exits, but the socket of the one that
+    // won makes it look started. A lock file held for the session's life
+    // reserves the number among them before the server is started.
     const QString xvfb = findTool(QStringLiteral("Xvfb"));
     for (int n = 121; n < 250 && display_.isEmpty(); ++n) {
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
         if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             continue;
+        const QByteArray lockName = QStringLiteral("/tmp/valdran-x11-display-%1.lock").arg(n).toLocal8Bit();
+        const int lock = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock < 0)
+            continue;
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            ::close(lock);
+            continue;
+        }
+        // Taken by a server that started before we held the lock.
+        if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+            ::close(lock);
+            continue;
+        }
         server_.setProcessChannelMode(QProcess::MergedChannels);
         server_.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
                              QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server_.waitForStarted())
+        if (!server_.waitForStarted()) {
+            ::close(lock);
             continue;
-        const bool up = WaitFor([&] { return QFileInfo::exists(socket) || server_.state() == QProcess::NotRunning; },
-                                20000);
-        if (up && server_.state() == QProcess::Running)
+        }
+        // waitForFinished lets QProcess see an exit, which sleeping would not.
+        const bool up = WaitFor(
+            [&] { return QFileInfo::exists(socket) || server_.waitForFinished(0) || server_.state() == QProcess::NotRunning; },
+            20000);
+        if (up && server_.state() == QProcess::Running) {
             display_ = QStringLiteral(":%1").arg(n);
-        else
+            displayLock_ = lock;
+        } else {
             server_.waitForFinished(2000);   // taken meanwhile: the next number
+            ::close(lock);
+        }
     }
     if (display_.isEmpty()) {
         ADD_FAILURE() << "no free display for Xvfb";
@@ -184,8 +214,13 @@ bool X11Session::Start()
     wm_.setProcessEnvironment(Environment());
     wm_.setProcessChannelMode(QProcess::MergedChannels);
     wm_.start(findTool(QStringLiteral("openbox")), {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
-    if (!wm_.waitForStarted() || !WaitFor([&] { return QFileInfo::exists(ready); }, 20000)) {
-        ADD_FAILURE() << "openbox did not start: " << wm_.readAll().toStdString();
+    const bool started = wm_.waitForStarted()
+        && WaitFor([&] { return QFileInfo::exists(ready) || wm_.waitForFinished(0) || wm_.state() == QProcess::NotRunning; },
+                   60000)
+        && QFileInfo::exists(ready);
+    if (!started) {
+        wm_.waitForFinished(100);
+        ADD_FAILURE() << "openbox did not start on " << display_.toStdString() << ": " << wm_.readAll().toStdString();
         return false;
     }
     // Give openbox the moment after its start-up command to manage the screen.

@@ -38,6 +38,9 @@ private:
     QProcess server_;
     QProcess wm_;
     QString display_;
+    // The lock file that reserves the display number among the tests that
+    // run at the same time (-1 while none is held).
+    int displayLock_ = -1;
 };
 
 } // namespace testsupport
