@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QSet>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -90,6 +91,16 @@ QString ShortfallText(const TScanShortfall& shortfall, const QString& directory)
     list(TOwnText::FilesGiveNoDevice, shortfall.NoDevice);
     list(TOwnText::FilesCannotBeRead, shortfall.Unreadable);
     return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+void TellUser(const TEvaluationState& state, const QString& text, uint32_t flags)
+{
+    if (state.AutoMode) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    platform::ShowMessageBox(text, QString(), flags);
 }
 
 bool MatchesFileMask(const QString& name, const QString& mask)
@@ -281,12 +292,11 @@ bool TArchiveScanner::ScanArchiveFiles(bool ShowNotFound)
     if (overview_.RowCount() > 2)
         overview_.SetRowCount(overview_.RowCount() - 1);
 
+    QString notFound;
     if (files.isEmpty()) {
-        if (ShowNotFound) {
-            platform::ShowMessageBox(messages_[2] + QLatin1Char(' ') + state_.Settings.ArchivPfad + QLatin1Char(' ')
-                                         + messages_[3] + QLatin1Char('!'),
-                                     QString(), platform::mb::Ok);
-        }
+        if (ShowNotFound)
+            notFound = messages_[2] + QLatin1Char(' ') + state_.Settings.ArchivPfad + QLatin1Char(' ') + messages_[3]
+                + QLatin1Char('!');
         state_.Abort = true;
     }
     levels_.Invalidate();
@@ -310,11 +320,13 @@ bool TArchiveScanner::ScanArchiveFiles(bool ShowNotFound)
     hooks_.Hourglass(false);
 
     // A scan the user stopped is incomplete anyway; after any other nothing
-    // drops out of the device selection without a word.
-    if (!stopped) {
-        const QString text = ShortfallText(shortfall_, state_.Settings.ArchivPfad);
-        if (!text.isEmpty())
-            platform::ShowMessageBox(text, QString(), platform::mb::Ok | platform::mb::IconExclamation);
-    }
+    // drops out of the device selection without a word. Everything goes into
+    // one message: two boxes in a row for one scan only make the user click.
+    const QString shortfall = stopped ? QString() : ShortfallText(shortfall_, state_.Settings.ArchivPfad);
+    if (!shortfall.isEmpty())
+        TellUser(state_, notFound.isEmpty() ? shortfall : notFound + QStringLiteral("\n\n") + shortfall,
+                 platform::mb::Ok | platform::mb::IconExclamation);
+    else if (!notFound.isEmpty())
+        TellUser(state_, notFound, platform::mb::Ok);
     return result;
 }

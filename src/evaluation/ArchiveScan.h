@@ -61,6 +61,11 @@ struct TScanShortfall {
 QString ShortfallText(const TScanShortfall& shortfall, const QString& directory);
 constexpr int ShortfallNamesShown = 20;
 
+// Tells the user in a message box of these flags (platform::mb); an
+// unattended run (auto mode) waits for nobody, so there the text goes to the
+// standard error output instead.
+void TellUser(const TEvaluationState& state, const QString& text, uint32_t flags);
+
 class TArchiveScanner {
 public:
     TArchiveScanner(TEvaluationState& state, TArchiveReader& reader, TEvaluationHooks& hooks);
@@ -85,7 +90,8 @@ public:
     // Scans the archive directory. True when at least one archive was found
     // and the scan was not aborted. While a scan or an evaluation runs it only
     // beeps and answers false. Unless it was aborted, a scan that left
-    // anything out (see TScanShortfall) says so in one message at its end.
+    // anything out (see TScanShortfall) says so at its end, in the same one
+    // message as "no data found" (ShowNotFound); in auto mode in none.
     bool ScanArchiveFiles(bool ShowNotFound);
     // What the last scan left out.
     const TScanShortfall& Shortfall() const { return shortfall_; }

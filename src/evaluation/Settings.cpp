@@ -5,6 +5,7 @@
 #include "base/IniFiler.h"
 #include "platform/FontNames.h"
 #include "platform/IniFile.h"
+#include "platform/OwnTexts.h"
 #include "platform/ProgramPath.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ void DefaultArchivePath(TEinstellungen& settings)
         platform::FindFileNoCase(platform::WindowsDirectory(), settings::SiblingIniName()));
     QString path = settings::LocalPathFromWindows(
         sibling.ReadString(SecPath, QStringLiteral("ARCPATH"), QStringLiteral("C:\\AUSWERT\\ARC")).trimmed());
-    if (!path.isEmpty() && !QFileInfo(path).isDir() && !QDir().mkpath(path))
+    if (!path.isEmpty() && !QFileInfo(path).isDir() && !platform::MakeFolderPath(path))
         path.clear();
     if (path.isEmpty() || !QFileInfo(path).isDir())
         path = QDir::homePath();
@@ -157,7 +158,19 @@ platform::TWriteFailure SaveSettings(const TEvaluationState& state, const TViewS
     ini.WriteBool(SecSettings, QStringLiteral("SortOno"), s.SortOno);
 
     ini.WriteString(SecEvaluation, QStringLiteral("ZST"), s.ZaehlerText);
+    // All of them in one change of the file.
+    ini.UpdateFile();
     return ini.WriteFailure();
+}
+
+QString SettingsPlaceNotice()
+{
+    QString folder;
+    platform::TWriteFailure whyNotUsual;
+    if (TIniFiler::StoreForWriting(settings::Company(), &folder, &whyNotUsual) != TIniFiler::TStoreKind::TempIni)
+        return QString();
+    return platform::OwnText(platform::TOwnText::SettingsKeptInTemporaryFolder)
+        .arg(whyNotUsual.Text(), QFileInfo(folder).absolutePath());
 }
 
 bool ReadCommandLine(const QStringList& arguments, TEvaluationState& state)

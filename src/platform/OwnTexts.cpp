@@ -66,6 +66,18 @@ TTextPair Texts(TOwnText text)
     case TOwnText::SomeLinesUnreadable:
         return {u"Hinweis: %1 Datenzeilen der gewählten Archive konnten nicht gelesen werden (Zeitstempel nicht lesbar).",
                 u"Note: %1 data lines of the chosen archives could not be read (time stamp not readable)."};
+    case TOwnText::SettingsKeptInTemporaryFolder:
+        return {u"Die Einstellungen können nicht an ihrem üblichen Ort gespeichert werden: %1. Sie werden im Ordner %2 gespeichert, der beim Neustart des Rechners geleert werden kann.",
+                u"The settings cannot be kept in their usual place: %1. They are kept in the folder %2, which may be emptied when the computer restarts."};
+    case TOwnText::ArchiveFolderUnreadable:
+        return {u"Das Archivverzeichnis %1 kann nicht gelesen werden (%2). Bitte wählen Sie ein anderes.",
+                u"The archive folder %1 cannot be read (%2). Please choose another one."};
+    case TOwnText::NoDisplaySet:
+        return {u"%1: keine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.",
+                u"%1: no display: neither DISPLAY nor WAYLAND_DISPLAY is set."};
+    case TOwnText::DisplayUnreachable:
+        return {u"%1: die Anzeige %2 ist nicht erreichbar.",
+                u"%1: cannot connect to the display %2."};
     case TOwnText::Count: break;
     }
     return {u"", u""};

@@ -51,6 +51,11 @@ enum class TOwnText : uint16_t {
     // Evaluating.
     OneLineUnreadable,
     SomeLinesUnreadable,        // %1 how many data lines
+    // Settings and start.
+    SettingsKeptInTemporaryFolder, // %1 the usual place and why it cannot be used, %2 the folder used instead
+    ArchiveFolderUnreadable,    // %1 the folder, %2 the reason
+    NoDisplaySet,               // %1 the program's name
+    DisplayUnreachable,         // %1 the program's name, %2 the display
     Count
 };
 

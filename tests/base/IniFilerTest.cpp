@@ -214,8 +214,10 @@ TEST_F(IniFilerTest, TwoProcessesWritingOneIniFileLoseNoKey)
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
             TIniFiler writer(QString(), QStringLiteral("Morvax"), QString(), true);
-            for (int i = 0; i < Keys; ++i)
+            for (int i = 0; i < Keys; ++i) {
                 writer.WriteString(QStringLiteral("Prozess%1").arg(c), QStringLiteral("Key%1").arg(i), QString::number(i));
+                writer.UpdateFile(); // each key a change of its own, to meet the other's
+            }
             ::_exit(writer.StoreKind() == Kind::ProgramIni ? 0 : 1);
         }
     }
