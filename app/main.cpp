@@ -37,7 +37,8 @@ bool NeedsDisplay(const QByteArray& platform)
     if (platform.trimmed().isEmpty())
         return true;
     for (const QByteArray& entry : platform.split(';')) {
-        const QByteArray name = entry.left(entry.indexOf(':')).trimmed();
+        const qsizetype colon = entry.indexOf(':');
+        const QByteArray name = (colon < 0 ? entry : entry.left(colon)).trimmed();
         if (name.startsWith("xcb") || name.startsWith("wayland"))
             return true;
     }
