@@ -22,10 +22,10 @@
 // with case and reorders.
 #include "platform/SafeFile.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -44,6 +44,9 @@ int ParseProfileInteger(const QString& text, int defaultValue);
 
 // The common face of an INI file and of the registry-backed INI view, so the
 // settings store can hold either.
+// A file read and parsed once (see IniFileSnapshot).
+struct TIniReading;
+
 class CustomIniFile {
 public:
     virtual ~CustomIniFile() = default;
@@ -126,11 +129,12 @@ public:
 
 private:
     TText load() const;
-    // The text for a change; false when the file is there but unreadable.
-    bool loadForChange(TText& text) const;
+    // The file's bytes for a change; false when it is there but unreadable.
+    bool loadForChange(QByteArray& bytes) const;
     bool save(const TText& text) const;
-    // Takes the lock and the text for a change; false (the failure noted)
-    // when either cannot be had.
+    // Takes the lock and the bytes, or the text, for a change; false (the
+    // failure noted) when either cannot be had.
+    bool beginChange(const FileLock& lock, QByteArray& bytes) const;
     bool beginChange(const FileLock& lock, TText& text) const;
 
     QString fileName_;
@@ -143,6 +147,7 @@ private:
 class IniFileSnapshot : public CustomIniFile {
 public:
     explicit IniFileSnapshot(const QString& fileName);
+    ~IniFileSnapshot() override;
 
     QString FileName() const override { return fileName_; }
 
@@ -158,9 +163,10 @@ public:
     bool DeleteKey(const QString& section, const QString& key) override;
 
 private:
+    QStringList lines() const;
+
     QString fileName_;
-    QStringList lines_;
-    QHash<QString, QString> values_; // folded "section\nkey": the first value
+    std::shared_ptr<const TIniReading> parsed_;
 };
 
 // The stand-in for the Windows directory: VALDRAN_WINDOWS_DIR, by default the
