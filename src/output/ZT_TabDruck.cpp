@@ -1,15 +1,15 @@
 #include "output/ZT_TabDruck.h"
 
 #include "output/GraphicsSettings.h"
+#include "output/OutputTexts.h"
 #include "platform/FileChars.h"
 #include "platform/Hooks.h"
 #include "platform/MessagePump.h"
 #include "platform/OwnTexts.h"
 #include "platform/PlatformTexts.h"
 #include "platform/PrintCanvas.h"
-#include "platform/PlatformTexts.h"
-#include "platform/SafeFile.h"
 #include "platform/Printer.h"
+#include "platform/SafeFile.h"
 #include "platform/StringGrid.h"
 #include "platform/TextCodec.h"
 
@@ -559,7 +559,7 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
             if (!t.isEmpty())
                 parts << t.toString();
         }
-        L.LeftOutHeaders << (parts.isEmpty() ? platform::OwnText(platform::TOwnText::NthColumn).arg(cols[n])
+        L.LeftOutHeaders << (parts.isEmpty() ? OutputText(TOutputText::NthColumn).arg(cols[n])
                                              : parts.join(QLatin1Char(' ')));
     }
     X.resize(std::size_t(count) + 2);
