@@ -252,13 +252,9 @@ bool TZT_TabDruck::RunPrinterSetup(int32_t pageCount, const std::function<TPageL
     return answer.Accepted;
 }
 
-bool TZT_TabDruck::PrintTable()
+// The job as the properties stand now.
+TZT_TabDruck::TJob TZT_TabDruck::JobFromProperties() const
 {
-    nothingInRange_ = false;
-    writeFailure_ = {};
-    if (AusgabeGeraet != AG_Drucker)
-        DruckInDatei = false;
-
     TJob job;
     job.LM = DruckSeitenRand_Links;
     job.TM = DruckSeitenRand_Oben;
@@ -290,22 +286,35 @@ bool TZT_TabDruck::PrintTable()
     job.DateText = Datums_Label;
     job.Titles = kopfZeilen_;
     job.Copies = Kopien;
+    return job;
+}
+
+// The table's shape as it stands now: its rows and printed columns.
+void TZT_TabDruck::TakeTableShape(TJob& job) const
+{
+    const platform::TStringGridModel& grid = *table_;
+    job.LastCol = lastPrintedColumn_;
+    job.RowCount = grid.RowCount();
+    job.FixedRows = grid.FixedRows();
+    job.FixedCols = grid.FixedCols();
+    job.Widths.clear();
+    for (int c = 0; c <= job.LastCol; ++c)
+        job.Widths.push_back(grid.ColWidth(c));
+    job.GridPoints = std::max(1, static_cast<int>(std::lround(GridFontPoints(TableFont))));
+}
+
+bool TZT_TabDruck::PrintTable()
+{
+    nothingInRange_ = false;
+    writeFailure_ = {};
+    if (AusgabeGeraet != AG_Drucker)
+        DruckInDatei = false;
+
+    TJob job = JobFromProperties();
     if (!table_)
         return !job.ToFile && job.Target != AG_Drucker;
     const platform::TStringGridModel& grid = *table_;
-    // The table's shape as it stands now (taken again when the copy below
-    // starts over).
-    auto takeShape = [&] {
-        job.LastCol = lastPrintedColumn_;
-        job.RowCount = grid.RowCount();
-        job.FixedRows = grid.FixedRows();
-        job.FixedCols = grid.FixedCols();
-        job.Widths.clear();
-        for (int c = 0; c <= job.LastCol; ++c)
-            job.Widths.push_back(grid.ColWidth(c));
-        job.GridPoints = std::max(1, static_cast<int>(std::lround(GridFontPoints(TableFont))));
-    };
-    takeShape();
+    TakeTableShape(job);
 
     const bool preview = job.Target != AG_Drucker;
     if (preview)
@@ -330,7 +339,7 @@ bool TZT_TabDruck::PrintTable()
     for (int attempt = 0;; ++attempt) {
         const bool letThrough = attempt < PumpedTries;
         if (attempt > 0)
-            takeShape();
+            TakeTableShape(job);
         const uint64_t changes = grid.ContentChanges();
         snap.Cols = job.LastCol + 1;
         snap.Chars.clear();
@@ -370,35 +379,18 @@ bool TZT_TabDruck::PrintTable()
 
 int32_t TZT_TabDruck::CountPages()
 {
-    TJob job;
-    job.LM = DruckSeitenRand_Links;
-    job.TM = DruckSeitenRand_Oben;
-    job.RM = DruckSeitenRand_Rechts;
-    job.BM = DruckSeitenRand_Unten;
-    job.FontHeader = Schrift_SpaltenUeberschriftZeilen;
-    job.FontTitle = Schrift_TabellenUeberschriftZeilen;
-    job.Canvas = Canvas;
-    job.Breite = Breite;
-    job.Hoehe = Hoehe;
-    job.Target = AG_Vorschau;
-    job.LS = Luecke_Senkrecht;
-    job.LW = Luecke_Waagerecht;
-    job.PosNr = Position_SeitenNr;
-    job.PosDate = Position_Datum;
-    job.Titles = kopfZeilen_;
-    job.LastCol = lastPrintedColumn_;
-    job.Von = 1;
-    job.Bis = INT32_MAX;
     if (!table_ || !Canvas) {
         pageCount_ = 1;
         return pageCount_;
     }
-    job.RowCount = table_->RowCount();
-    job.FixedRows = table_->FixedRows();
-    job.FixedCols = table_->FixedCols();
-    for (int c = 0; c <= job.LastCol; ++c)
-        job.Widths.push_back(table_->ColWidth(c));
-    job.GridPoints = std::max(1, static_cast<int>(std::lround(GridFontPoints(TableFont))));
+    // The job a printout of all pages would be: the same columns and rows
+    // per page, nothing drawn.
+    TJob job = JobFromProperties();
+    job.Target = AG_Vorschau;
+    job.ToFile = false;
+    job.Von = 1;
+    job.Bis = INT32_MAX;
+    TakeTableShape(job);
     Run(job, TGridSource{*table_}, true);
     return pageCount_;
 }

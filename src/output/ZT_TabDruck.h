@@ -169,6 +169,8 @@ private:
     struct TSnapshot;
     struct TPageFrame;
     struct TTextLines;
+    TJob JobFromProperties() const;
+    void TakeTableShape(TJob& job) const;
     template <class Source> bool Run(TJob& job, const Source& source, bool drawNothing);
     // The steps of Run.
     template <class Source> bool WriteTextFile(const TJob& job, const Source& source);
