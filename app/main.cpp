@@ -10,15 +10,14 @@
 
 #include "base/forms/ProgramHooks.h"
 #include "evaluation/forms/AV_Haupt.h"
-#include "platform/OwnTexts.h"
+#include "base/ProgramIdentity.h"
+#include "evaluation/EvaluationTexts.h"
 #include "platform/forms/DefaultHooks.h"
 #include "reports/ZT_BerEx.h"
 #include "reports/forms/RichPrntProgDlg.h"
 #include "reports/forms/ZT_BerKo.h"
 
 namespace {
-
-const char* const ProgramName = "valdran";
 
 // The window-system plugin the run asks for: "-platform name" on the command
 // line, else QT_QPA_PLATFORM; empty for Qt's own choice.
@@ -67,8 +66,8 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& 
 {
     if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
         const QByteArray display = qgetenv("WAYLAND_DISPLAY").isEmpty() ? qgetenv("DISPLAY") : qgetenv("WAYLAND_DISPLAY");
-        SayAndEnd(platform::OwnText(platform::TOwnText::DisplayUnreachable)
-                      .arg(QLatin1String(ProgramName), QString::fromLocal8Bit(display)));
+        SayAndEnd(EvaluationText(TEvaluationText::DisplayUnreachable)
+                      .arg(ProgramName(), QString::fromLocal8Bit(display)));
     }
     if (type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -82,7 +81,7 @@ int main(int argc, char** argv)
 {
     if (NeedsDisplay(ChosenPlatform(argc, argv)) && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        SayAndEnd(platform::OwnText(platform::TOwnText::NoDisplaySet).arg(QLatin1String(ProgramName)));
+        SayAndEnd(EvaluationText(TEvaluationText::NoDisplaySet).arg(ProgramName()));
     const QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);

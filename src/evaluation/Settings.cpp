@@ -3,9 +3,10 @@
 #include "base/ZT_Tools.h"
 
 #include "base/IniFiler.h"
+#include "base/ProgramIdentity.h"
 #include "platform/FontNames.h"
 #include "platform/IniFile.h"
-#include "platform/OwnTexts.h"
+#include "evaluation/EvaluationTexts.h"
 #include "platform/ProgramPath.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ void DefaultArchivePath(TEinstellungen& settings)
 
 void LoadSettings(TEvaluationState& state, TViewState& view, const QString& defaultCounterText)
 {
-    const TIniFiler ini(QString(), settings::Company(), QString(), false);
+    const TIniFiler ini(QString(), ProgramCompany(), QString(), false);
     const TEinstellungen defaults;
     TEinstellungen& s = state.Settings;
 
@@ -124,7 +125,7 @@ void LoadSettings(TEvaluationState& state, TViewState& view, const QString& defa
 
 platform::TWriteFailure SaveSettings(const TEvaluationState& state, const TViewState& view)
 {
-    TIniFiler ini(QString(), settings::Company(), QString(), true);
+    TIniFiler ini(QString(), ProgramCompany(), QString(), true);
     const TEinstellungen& s = state.Settings;
 
     ini.WriteBool(SecSettings, QStringLiteral("Konvert"), view.Konvert);
@@ -167,9 +168,9 @@ QString SettingsPlaceNotice()
 {
     QString folder;
     platform::TWriteFailure whyNotUsual;
-    if (TIniFiler::StoreForWriting(settings::Company(), &folder, &whyNotUsual) != TIniFiler::TStoreKind::TempIni)
+    if (TIniFiler::StoreForWriting(ProgramCompany(), &folder, &whyNotUsual) != TIniFiler::TStoreKind::TempIni)
         return QString();
-    return platform::OwnText(platform::TOwnText::SettingsKeptInTemporaryFolder)
+    return EvaluationText(TEvaluationText::SettingsKeptInTemporaryFolder)
         .arg(whyNotUsual.Text(), QFileInfo(folder).absolutePath());
 }
 

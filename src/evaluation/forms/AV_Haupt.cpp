@@ -23,7 +23,7 @@
 #include "platform/DirectoryEntries.h"
 #include "platform/Hooks.h"
 #include "platform/LocaleInfo.h"
-#include "platform/OwnTexts.h"
+#include "evaluation/EvaluationTexts.h"
 #include "platform/PlatformTexts.h"
 #include "platform/SafeFile.h"
 
@@ -828,7 +828,7 @@ void TAV_HauptFormular::FormShow()
         // reason, not left for the user to guess from an empty tree.
         if (const int error = platform::DirectoryReadError(state_.Settings.ArchivPfad); error != 0) {
             TellUser(state_,
-                     platform::OwnText(platform::TOwnText::ArchiveFolderUnreadable)
+                     EvaluationText(TEvaluationText::ArchiveFolderUnreadable)
                          .arg(state_.Settings.ArchivPfad, platform::WriteFailureReason(error)),
                      platform::mb::Ok | platform::mb::IconExclamation);
         }
