@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -496,6 +497,43 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedOnCloseAreReportedOnce)
                                               + QStringLiteral(" (kein Speicherplatz mehr auf dem Datenträger) aufgetreten."));
     EXPECT_EQ(hooks.kindMessages[0].Kind, 2);
     EXPECT_EQ(testsupport::readFile(IniPath()), before);
+}
+
+// Settings that only the temporary folder can take are announced once, at
+// start, with that folder; they are saved there and read from there at the
+// next start.
+TEST_F(MainWindowTest, SettingsKeptInTheTemporaryFolderAreAnnouncedOnceAtStart)
+{
+    WriteArchives();
+    ASSERT_TRUE(testsupport::writeFile(sandbox.windowsDir() + QStringLiteral("Kelvor.ini"),
+                                       "[PATH]\r\nARCPATH=" + archiveDir.toUtf8() + "\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(sandbox.root() + QStringLiteral("/datei"), "x"));
+    QDir().mkpath(sandbox.root() + QStringLiteral("/tmp"));
+    const testsupport::EnvGuard program("VALDRAN_PROGRAM_DIR", sandbox.root() + QStringLiteral("/datei/bin"));
+    const testsupport::EnvGuard registry("VALDRAN_REGISTRY_DIR", sandbox.root() + QStringLiteral("/datei/reg"));
+    const testsupport::EnvGuard temp("TMPDIR", sandbox.root() + QStringLiteral("/tmp"));
+    const QString said = QStringLiteral("Die Einstellungen können nicht an ihrem üblichen Ort gespeichert werden: %1 (der "
+                                        "Ordner existiert nicht, an seiner Stelle steht eine Datei). Sie werden im Ordner "
+                                        "%2 gespeichert, der beim Neustart des Rechners geleert werden kann.")
+                             .arg(sandbox.root() + QStringLiteral("/datei/reg/HKEY_CURRENT_USER.ini"),
+                                  sandbox.root() + QStringLiteral("/tmp/valdran-") + QString::number(::getuid()));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        hooks.messageBoxes.clear();
+        Start();
+        EXPECT_TRUE(DeviceEntry(0).isValid());
+        EXPECT_EQ(window->Grafik_Schalter->isChecked(), start == 1); // as the first run left it
+        QTest::mouseClick(window->Aktualisieren_Knopf, Qt::LeftButton);
+        ASSERT_EQ(hooks.messageBoxes.size(), 1u);
+        EXPECT_EQ(hooks.messageBoxes[0].Text, said);
+        window->Grafik_Schalter->setChecked(start == 0);
+        ASSERT_TRUE(window->close());
+        hooks.kindMessages.clear();
+        window.reset();
+        EXPECT_TRUE(hooks.kindMessages.empty()); // saved
+    }
+    EXPECT_TRUE(testsupport::readFile(sandbox.root() + QStringLiteral("/tmp/valdran-") + QString::number(::getuid())
+                                      + QStringLiteral("/valdran.INI")).contains("Grafik=0"));
 }
 
 TEST_F(MainWindowTest, SpecialEventRowsAreYellowAlsoWhenSelected)
