@@ -70,8 +70,8 @@ bool SavedLaterInTemp(const QString& tempName, const QString& storeFile)
     return !store.exists() || QFileInfo(tempName).lastModified() > store.lastModified();
 }
 
-// The candidates in their order. A probe makes nothing that a reader would
-// not make: no registry marker, no file in the temporary folder.
+// The candidates in their order. A probe makes no registry marker and no file
+// in the temporary folder.
 TChoice ChooseStore(const QString& iniName, const QString& key, bool forWriting, bool probe)
 {
     using Kind = TIniFiler::TStoreKind;

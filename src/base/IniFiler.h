@@ -54,9 +54,10 @@ public:
     // change. The destructor does it for what is left.
     void UpdateFile();
 
-    // Where an object made for writing would keep the settings now, without
-    // making anything there but what an object made for reading makes: the
-    // kind, and in *name the file or key. When that is the temporary folder
+    // Where an object made for writing would keep the settings now: the
+    // kind, and in *name the file or key. Makes no registry marker and no
+    // file in the temporary folder (testing the registry's file for writing
+    // may make it, empty, as a save would). When that is the temporary folder
     // or nowhere, *whyNotUsual names the user's registry file (the usual place
     // when the program's folder takes no file) and why it cannot be used.
     static TStoreKind StoreForWriting(const QString& company, QString* name = nullptr,
