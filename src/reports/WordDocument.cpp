@@ -154,17 +154,28 @@ TWpTableLayout LayOutTable(const TWpTable& table, int basePoints, int available)
     return layout;
 }
 
-double TextTwips(const TWpCharFormat& format, QStringView text)
+bool CanMeasureText()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return double(text.size()) * format.Size * 12 * WpMeasureSlack;
-    // At 20 pixels a point the advance is in twips whatever the screen's resolution.
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QFont MeasuringFont(const TWpCharFormat& format)
+{
+    // At 20 pixels a point the advance is in twips whatever the screen's
+    // resolution.
     QFont font(format.Font);
     font.setPixelSize(std::max(1, format.Size * 20));
     font.setBold(format.Bold);
     font.setItalic(format.Italic);
     font.setUnderline(format.Underline);
-    return QFontMetricsF(font).horizontalAdvance(text.toString()) * WpMeasureSlack;
+    return font;
+}
+
+double TextTwips(const TWpCharFormat& format, QStringView text)
+{
+    if (!CanMeasureText())
+        return double(text.size()) * format.Size * 12 * WpMeasureSlack;
+    return QFontMetricsF(MeasuringFont(format)).horizontalAdvance(text.toString()) * WpMeasureSlack;
 }
 
 int FittedLineHalfPoints(double twips, int basePoints, int available, int leastHalfPoints)

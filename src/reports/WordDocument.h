@@ -21,6 +21,7 @@
 #include "platform/Colors.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -135,8 +136,11 @@ TWpTableLayout LayOutTable(const TWpTable& table, int basePoints, int available)
 inline constexpr double WpMeasureSlack = 1.04;
 
 // Twips a text takes in a format on one line (measured with the font; a
-// rough count of characters when no fonts are at hand).
+// rough count of characters when no fonts are at hand, CanMeasureText false).
 double TextTwips(const TWpCharFormat& format, QStringView text);
+bool CanMeasureText();
+// The format's font at 20 pixels a point: its advances are twips.
+QFont MeasuringFont(const TWpCharFormat& format);
 
 // The size in half points at which a line of text that is `twips` wide in
 // basePoints fits `available` twips: basePoints when it fits, else smaller,

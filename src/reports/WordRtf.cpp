@@ -4,7 +4,10 @@
 #include "reports/RtfWriter.h"
 
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <optional>
 
 namespace reports {
 
@@ -66,6 +69,18 @@ public:
     }
 
 private:
+    // A run's width on one line; the metrics of each format are made once.
+    double Twips(uint32_t format, QStringView text)
+    {
+        if (!CanMeasureText())
+            return TextTwips(Format(format), text);
+        if (metrics_.size() < doc_.Formats().size())
+            metrics_.resize(doc_.Formats().size());
+        std::optional<QFontMetricsF>& m = metrics_[std::min<std::size_t>(format, metrics_.size() - 1)];
+        if (!m)
+            m.emplace(MeasuringFont(Format(format)));
+        return m->horizontalAdvance(text.toString()) * WpMeasureSlack;
+    }
     const TWpCharFormat& Format(uint32_t index) const
     {
         return doc_.Formats()[std::min<std::size_t>(index, doc_.Formats().size() - 1)];
@@ -95,7 +110,7 @@ private:
                     lineTwips = 0;
                     break;
                 }
-                lineTwips += TextTwips(Format(run.Format), run.Text);
+                lineTwips += Twips(run.Format, run.Text);
             }
         }
         for (const TWpRun& run : p.Runs) {
@@ -160,6 +175,7 @@ private:
     const TWpDocument& doc_;
     rtf::TRtfWriter w_;
     std::vector<rtf::TRtfCharFormat> charFormats_;
+    std::vector<std::optional<QFontMetricsF>> metrics_;
     int textWidth_ = 9638;
 };
 

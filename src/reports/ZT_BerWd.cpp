@@ -82,14 +82,10 @@ class TAdvances {
 public:
     explicit TAdvances(const TWpCharFormat& format) : format_(format)
     {
-        haveFonts_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        haveFonts_ = CanMeasureText();
         if (!haveFonts_)
             return;
-        QFont font(format.Font);
-        font.setPixelSize(std::max(1, format.Size * 20));
-        font.setBold(format.Bold);
-        font.setItalic(format.Italic);
-        metrics_.emplace(font);
+        metrics_.emplace(MeasuringFont(format));
         latin_.fill(-1);
     }
     double Of(QStringView text)
