@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QTextDocument>
@@ -31,7 +30,6 @@ bool WordConnected = false;
 
 namespace {
 
-constexpr int LineCapacity = 255;
 
 QStringView TrimmedView(QStringView text)
 {
@@ -240,8 +238,6 @@ void TBer_Intf_MsWord97::SaveToFile(const QString& fileName)
         throw EReportFileError(WriteFailure.Text().toStdString());
 }
 
-void TBer_Intf_MsWord97::AddText(const QString& text) { WriteLine(text); }
-void TBer_Intf_MsWord97::AddLine(const QString& text) { WriteLine(text); }
 
 void TBer_Intf_MsWord97::WriteLine(const QString& text)
 {
@@ -265,12 +261,6 @@ void TBer_Intf_MsWord97::WriteAligned(const QString& text, uint8_t alignment)
     }
     WriteLine(text);
     doc_.SetAlignment(before);
-}
-
-void TBer_Intf_MsWord97::WriteLines(const QStringList& memo)
-{
-    for (const QString& line : memo)
-        WriteLine(line.left(LineCapacity));
 }
 
 void TBer_Intf_MsWord97::InsertGraphic(const TReportGraphic& graphic)
@@ -327,15 +317,6 @@ void TBer_Intf_MsWord97::SkipLines(int amount)
         NewLine();
 }
 
-void TBer_Intf_MsWord97::SetFontFrom(const QFont& font)
-{
-    QString name;
-    uint16_t size = 0;
-    TReportFontStyles style = 0;
-    FontParts(font, name, size, style);
-    SetFont(name, size, style);
-}
-
 void TBer_Intf_MsWord97::SetFont(const QString& name, uint16_t size, TReportFontStyles style)
 {
     TWpCharFormat f;
@@ -374,7 +355,7 @@ void TBer_Intf_MsWord97::Print(uint16_t fromPage, uint16_t toPage)
 
 QString TBer_Intf_MsWord97::GetLine(uint16_t index)
 {
-    return doc_.LineText(index).left(LineCapacity);
+    return doc_.LineText(index).left(ReportLineCapacity);
 }
 
 int TBer_Intf_MsWord97::GetLineCount()

@@ -22,7 +22,6 @@ QString DateFormatText = QStringLiteral("@");
 
 namespace {
 
-constexpr int LineCapacity = 255;
 
 // A picture as PNG bytes with its size in pixels; empty when the bytes are
 // no picture.
@@ -83,14 +82,12 @@ void TBer_Intf_MsExcel97::SaveToFile(const QString& fileName)
     savedFile_ = target;
 }
 
-void TBer_Intf_MsExcel97::AddText(const QString& text) { WriteLine(text); }
-void TBer_Intf_MsExcel97::AddLine(const QString& text) { WriteLine(text); }
 
 void TBer_Intf_MsExcel97::WriteLine(const QString& text)
 {
     TWorksheet& sheet = Sheet();
     // Always a text cell: a title beginning with '=' is no formula.
-    const QStringView line = QStringView(text).left(LineCapacity);
+    const QStringView line = QStringView(text).left(ReportLineCapacity);
     if (line.isEmpty())
         sheet.SetEmpty(sheet.ActiveRow, 0);
     else
@@ -103,12 +100,6 @@ void TBer_Intf_MsExcel97::NewLine()
     TWorksheet& sheet = Sheet();
     sheet.ActiveRow = std::min(sheet.ActiveRow + 1, XlsxMaxRows - 1);
     sheet.ActiveCol = 0;
-}
-
-void TBer_Intf_MsExcel97::WriteLines(const QStringList& memo)
-{
-    for (const QString& line : memo)
-        WriteLine(line.left(LineCapacity));
 }
 
 void TBer_Intf_MsExcel97::SkipLines(int amount)
@@ -177,15 +168,6 @@ void TBer_Intf_MsExcel97::InsertGraphic(const TReportGraphic& graphic)
     PutGraphicOnClipboard(graphic);
     PasteFromClipboard();
     SkipLines(int(graphic.HeightPt));
-}
-
-void TBer_Intf_MsExcel97::SetFontFrom(const QFont& font)
-{
-    QString name;
-    uint16_t size = 0;
-    TReportFontStyles style = 0;
-    FontParts(font, name, size, style);
-    SetFont(name, size, style);
 }
 
 // The spreadsheet keeps its own fonts.
