@@ -257,6 +257,8 @@ public:
 
     TEncoding Encoding() const { return encoding_; }
     int Count() const { return int(spans_.size()); }
+    // The lines that are sections' headers, in file order.
+    const std::vector<int>& Headers() const { return headers_; }
 
     // Single-byte lines each UTF-8 when valid, else Windows-1252.
     QString Line(int i) const
@@ -383,6 +385,7 @@ private:
         return end;
     }
 
+    // Finds the lines and, while they are at hand, the sections' headers.
     template <typename Char>
     void split(const Char* p, qsizetype n, qsizetype start)
     {
@@ -390,6 +393,8 @@ private:
             qsizetype end = lineEnd(p, n, start);
             const bool crlf = end + 1 < n && p[end] == Char('\r') && p[end + 1] == Char('\n');
             spans_.push_back({start, end, crlf});
+            if (IsSection(int(spans_.size()) - 1))
+                headers_.push_back(int(spans_.size()) - 1);
             start = end + (crlf ? 2 : 1);
         }
     }
@@ -412,6 +417,7 @@ private:
     QByteArray bytes_;
     QString units_;
     std::vector<TSpan> spans_;
+    std::vector<int> headers_;
     TEncoding encoding_ = TEncoding::Lines;
 };
 
@@ -422,11 +428,8 @@ private:
 class TSectionIndex {
 public:
     explicit TSectionIndex(const TIniLines& lines)
-        : lines_(lines)
+        : lines_(lines), headers_(lines.Headers())
     {
-        for (int i = 0; i < lines.Count(); ++i)
-            if (lines.IsSection(i))
-                headers_.push_back(i);
     }
     // Empty when there is no section of that (folded) name.
     const std::vector<SectionRange>& Ranges(const QString& folded) const
@@ -449,7 +452,7 @@ public:
 
 private:
     const TIniLines& lines_;
-    std::vector<int> headers_;
+    const std::vector<int>& headers_;
     mutable std::mutex lock_;
     mutable std::map<QString, std::vector<SectionRange>> ranges_; // references stay valid
 };
