@@ -35,6 +35,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -289,6 +290,7 @@ TEST_F(ScreenUnderWindowManager, TheChartsValueAxisShowsPlainNumbers)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
     DefaultGraphicsSettings(GraphicsSettings);
     TZT_Chart chart;
     QWidget holder;
@@ -340,7 +342,6 @@ TEST_F(ScreenUnderWindowManager, TheChartsValueAxisShowsPlainNumbers)
     EXPECT_EQ(large.back(), QStringLiteral("100.000.000.000.000.000.000"));
 
     chart.Diagramm->setParent(&chart);
-    QLocale::setDefault(saved);
 }
 
 // A folder far down a long list: when "Pfadauswahl" opens in it, the folder is
