@@ -382,8 +382,11 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
 
             QString collected;
             bool stopped = false;
+            // A full table still reads every archive: the rows are cut at
+            // the earliest reading that found no row, and every device keeps
+            // its readings up to there.
             for (const QChar c : rows) {
-                if (state_.Abort || RowLimitReached) {
+                if (state_.Abort) {
                     stopped = true;
                     break;
                 }
@@ -394,7 +397,7 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
                     collected += c;
                 }
             }
-            if (!stopped && !state_.Abort && !RowLimitReached)
+            if (!stopped && !state_.Abort)
                 EvaluateRowToken(collected);
         }
         FinishEvaluation();
@@ -531,7 +534,7 @@ uint8_t TEvaluator::EvaluateLine(const QString& line)
 {
     if (DataPhase) {
         EvaluateDataLine(line);
-        return RowLimitReached ? 3 : 1;
+        return 1;
     }
     QString key, value;
     switch (reader_.ParseHeaderLine(line, key, value)) {
@@ -760,7 +763,8 @@ void TEvaluator::EvaluateDataLine(QStringView line)
                 return;
             }
             const int64_t seconds = platform::ToWholeSeconds(t);
-            if (seconds < startSeconds_ || seconds > endSeconds_)
+            // At or after a reading that found no row the table is cut anyway.
+            if (seconds < startSeconds_ || seconds > endSeconds_ || seconds >= limitSeconds_)
                 return;
             // All values keep nearly every line: one walk finds its TABs and
             // tells whether it may hold an event code. The other views drop

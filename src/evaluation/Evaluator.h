@@ -19,8 +19,9 @@
 // Rows: CurrentRow and RowCount are 0-based grid rows. RowCount starts at the
 // grid row of the units, so the first data row lies directly below the header
 // rows, and a row R is written with the table's SetCell(R + 1). The table
-// holds up to 65,536 grid rows; a selection that needs more stops reading,
-// is finished and shown as far as it goes, and message 36 says so.
+// holds up to 65,536 grid rows; a selection that needs more is read whole,
+// cut before the earliest reading that found no row (so every device keeps
+// its readings up to the same time), and message 36 says up to when.
 //
 // What the routines read from widgets comes in TEvaluationView; what they do
 // to widgets goes out through TEvaluationHooks.

@@ -20,24 +20,6 @@ const QStringList kUnits{QString(), QStringLiteral("m3"), QStringLiteral("m3"), 
 QString Ts(const QString& date, const QString& time) { return date + QLatin1Char(' ') + time; }
 
 // Field k of the generated data line with ordinal i.
-QString GeneratedField(const QByteArray& bytes, int ordinal, int k)
-{
-    const QList<QByteArray> lines = bytes.split('\n');
-    const QByteArray prefix = QByteArray::number(ordinal) + '\t';
-    bool data = false;
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!data) {
-            data = line.startsWith('O');
-            continue;
-        }
-        if (line.startsWith(prefix))
-            return QString::fromLatin1(line.split('\t').value(k));
-    }
-    return QString();
-}
-
 QString Stripped(QString s)
 {
     StripLeadingZeros(s);
