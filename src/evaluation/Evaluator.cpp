@@ -1228,10 +1228,18 @@ void TEvaluator::ShowCounterDifference(int fromRow, int toRow)
         SetEvaluationLabel(QString());
         return;
     }
+    // The earlier reading is the start whatever the rows' order: a table
+    // sorted by time descending (or by a value) would give reversed dates
+    // and a negative consumption.
+    const platform::LocaleFormats& formats = platform::LocaleFormats::Current();
+    DateTimeValue fromTime = 0;
+    DateTimeValue toTime = 0;
+    if (formats.TryParseDateTime(grid.CellView(1, fromRow), fromTime)
+        && formats.TryParseDateTime(grid.CellView(1, toRow), toTime) && toTime < fromTime)
+        std::swap(fromRow, toRow);
 
     // The cut never falls inside the date-time (a 12-hour time keeps its
     // "AM" or "PM").
-    const platform::LocaleFormats& formats = platform::LocaleFormats::Current();
     QString date1 = formats.CutBehindDateTime(grid.Cell(1, fromRow), DateTextCut);
     QString date2 = formats.CutBehindDateTime(grid.Cell(1, toRow), DateTextCut);
     if (date1.size() == date2.size()) {

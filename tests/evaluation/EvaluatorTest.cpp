@@ -3,6 +3,7 @@
 #include "EvaluatorFixture.h"
 
 #include "base/ZT_Tools.h"
+#include "evaluation/GridSort.h"
 #include "evaluation/TableCommands.h"
 #include "support/ArchiveGenerator.h"
 #include "support/TestSupport.h"
@@ -337,24 +338,46 @@ TEST_F(EvaluatorTest, CounterDifferenceNeverCutsADateTimeInsideItself)
     {
         const platform::ScopedLocaleFormats us(platform::LocaleFormats(
             QStringLiteral("M/d/yyyy"), QStringLiteral("h:mm:ss AP"), QLocale(QLocale::English, QLocale::UnitedStates)));
-        Grid().SetCell(1, first, QStringLiteral("12/1/2026 12:00:00 AM"));
-        Grid().SetCell(1, first + 1, QStringLiteral("11/10/2026 11:52:05 PM"));
+        Grid().SetCell(1, first, QStringLiteral("11/10/2026 11:52:05 PM"));
+        Grid().SetCell(1, first + 1, QStringLiteral("12/1/2026 12:00:00 AM"));
         evaluator->ShowCounterDifference(first, first + 1);
         EXPECT_EQ(table.EvaluationLabel(),
-                  QStringLiteral("12/1/2026 12:00:00 AM 100 - 11/10/2026 11:52:05 PM 110: ") + diff);
+                  QStringLiteral("11/10/2026 11:52:05 PM 100 - 12/1/2026 12:00:00 AM 110: ") + diff);
 
         // The text's own cut moves behind a date it would split.
         state.Settings.ZaehlerText = QString(240, QLatin1Char('x')) + QStringLiteral("[ZST_Start_Dat] [ZST_Diff]");
         evaluator->ShowCounterDifference(first, first + 1);
-        EXPECT_EQ(table.EvaluationLabel(), QString(240, QLatin1Char('x')) + QStringLiteral("12/1/2026 12:00:00 AM"));
+        EXPECT_EQ(table.EvaluationLabel(), QString(240, QLatin1Char('x')) + QStringLiteral("11/10/2026 11:52:05 PM"));
     }
     // German texts fit the cut as they always did.
     state.Settings.ZaehlerText = QStringLiteral("[ZST_Start_Dat] [ZST_Start_Val] - [ZST_End_Dat] [ZST_End_Val]: [ZST_Diff]");
-    Grid().SetCell(1, first, QStringLiteral("01.12.2026 00:00:00"));
-    Grid().SetCell(1, first + 1, QStringLiteral("10.11.2026 23:52:05"));
+    Grid().SetCell(1, first, QStringLiteral("10.11.2026 23:52:05"));
+    Grid().SetCell(1, first + 1, QStringLiteral("01.12.2026 00:00:00"));
     evaluator->ShowCounterDifference(first, first + 1);
     EXPECT_EQ(table.EvaluationLabel(),
-              QStringLiteral("01.12.2026 00:00:00 100 - 10.11.2026 23:52:05 110: ") + diff);
+              QStringLiteral("10.11.2026 23:52:05 100 - 01.12.2026 00:00:00 110: ") + diff);
+}
+
+// A table sorted by time descending, all rows or two marked ones: the earlier
+// reading is the start, the later the end, and the consumption is positive.
+TEST_F(EvaluatorTest, CounterDifferenceStartsAtTheEarlierReadingWhateverTheRowsOrder)
+{
+    const QString d = QStringLiteral("01.01.2004");
+    WriteArchive(QStringLiteral("A.AGR"),
+                 ArchiveText(QStringLiteral("5"), kNames, kUnits,
+                             {DataLine(1, Ts(d, "00:15:00"), {"100", "1", "0"}),
+                              DataLine(2, Ts(d, "00:30:00"), {"110", "2", "0"}),
+                              DataLine(3, Ts(d, "00:45:00"), {"125", "4", "0"})}));
+    FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("5")}});
+    SelectDevice(QStringLiteral("5"), QStringLiteral("1"));
+    SortGridByDate(1, true, Grid());
+    const int first = Grid().FixedRows();
+    ASSERT_EQ(Column(1), (QStringList{"01.01.2004 00:45:00", "01.01.2004 00:30:00", "01.01.2004 00:15:00"}));
+
+    evaluator->ShowCounterDifference(first, first + 2);
+    EXPECT_EQ(table.EvaluationLabel().toStdString(), "01.01.2004 00:15:00 100 - 01.01.2004 00:45:00 125: 25.0000");
+    evaluator->ShowCounterDifference(first, first + 1);
+    EXPECT_EQ(table.EvaluationLabel().toStdString(), "01.01.2004 00:30:00 110 - 01.01.2004 00:45:00 125: 15.0000");
 }
 
 // The day differences of the sample device with its special events, counter
