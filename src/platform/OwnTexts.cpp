@@ -66,6 +66,25 @@ TTextPair Texts(TOwnText text)
     case TOwnText::SomeLinesUnreadable:
         return {u"Hinweis: %1 Datenzeilen der gewählten Archive konnten nicht gelesen werden (Zeitstempel nicht lesbar).",
                 u"Note: %1 data lines of the chosen archives could not be read (time stamp not readable)."};
+    case TOwnText::NotePrefix: return {u"Hinweis: ", u"Note: "};
+    case TOwnText::OneReadingReplaced:
+        return {u"1 Messwert wurde durch einen späteren desselben Zeitpunkts ersetzt.",
+                u"1 reading was replaced by a later one of the same time."};
+    case TOwnText::SomeReadingsReplaced:
+        return {u"%1 Messwerte wurden durch spätere desselben Zeitpunkts ersetzt.",
+                u"%1 readings were replaced by later ones of the same time."};
+    case TOwnText::ArchivesLeftOut:
+        return {u"Nicht ausgewertet: %1. „Aktualisieren“ liest das Verzeichnis neu ein.",
+                u"Not evaluated: %1. “Update” reads the folder anew."};
+    case TOwnText::ChangedSinceScan: return {u"seit dem Einlesen geändert", u"changed since the scan"};
+    case TOwnText::NoLongerReadable: return {u"nicht mehr lesbar: %1", u"no longer readable: %1"};
+    case TOwnText::ReadNotFound: return {u"nicht gefunden", u"not found"};
+    case TOwnText::ReadNoPermission: return {u"keine Berechtigung", u"permission denied"};
+    case TOwnText::ReadIsFolder: return {u"ein Ordner", u"a folder"};
+    case TOwnText::ReadNotAFile: return {u"keine reguläre Datei", u"not a regular file"};
+    case TOwnText::ReadEmpty: return {u"leer", u"empty"};
+    case TOwnText::ReadPathNotFolder: return {u"ein Teil des Pfads ist kein Ordner", u"a part of the path is no folder"};
+    case TOwnText::ReadSystemError: return {u"Systemfehler %1", u"system error %1"};
     case TOwnText::Count: break;
     }
     return {u"", u""};

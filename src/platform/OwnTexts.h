@@ -51,6 +51,19 @@ enum class TOwnText : uint16_t {
     // Evaluating.
     OneLineUnreadable,
     SomeLinesUnreadable,        // %1 how many data lines
+    NotePrefix,                 // before the first sentence of a note that has none
+    OneReadingReplaced,
+    SomeReadingsReplaced,       // %1 how many readings
+    ArchivesLeftOut,            // %1 the archives, each followed by its reason in brackets
+    ChangedSinceScan,
+    NoLongerReadable,           // %1 why
+    ReadNotFound,
+    ReadNoPermission,
+    ReadIsFolder,
+    ReadNotAFile,
+    ReadEmpty,
+    ReadPathNotFolder,
+    ReadSystemError,            // %1 the system's error number
     Count
 };
 

@@ -66,6 +66,22 @@ const TExpected Expected[] = {
     {TOwnText::SomeLinesUnreadable,
      u"Hinweis: %1 Datenzeilen der gewählten Archive konnten nicht gelesen werden (Zeitstempel nicht lesbar).",
      u"Note: %1 data lines of the chosen archives could not be read (time stamp not readable)."},
+    {TOwnText::NotePrefix, u"Hinweis: ", u"Note: "},
+    {TOwnText::OneReadingReplaced, u"1 Messwert wurde durch einen späteren desselben Zeitpunkts ersetzt.",
+     u"1 reading was replaced by a later one of the same time."},
+    {TOwnText::SomeReadingsReplaced, u"%1 Messwerte wurden durch spätere desselben Zeitpunkts ersetzt.",
+     u"%1 readings were replaced by later ones of the same time."},
+    {TOwnText::ArchivesLeftOut, u"Nicht ausgewertet: %1. „Aktualisieren“ liest das Verzeichnis neu ein.",
+     u"Not evaluated: %1. “Update” reads the folder anew."},
+    {TOwnText::ChangedSinceScan, u"seit dem Einlesen geändert", u"changed since the scan"},
+    {TOwnText::NoLongerReadable, u"nicht mehr lesbar: %1", u"no longer readable: %1"},
+    {TOwnText::ReadNotFound, u"nicht gefunden", u"not found"},
+    {TOwnText::ReadNoPermission, u"keine Berechtigung", u"permission denied"},
+    {TOwnText::ReadIsFolder, u"ein Ordner", u"a folder"},
+    {TOwnText::ReadNotAFile, u"keine reguläre Datei", u"not a regular file"},
+    {TOwnText::ReadEmpty, u"leer", u"empty"},
+    {TOwnText::ReadPathNotFolder, u"ein Teil des Pfads ist kein Ordner", u"a part of the path is no folder"},
+    {TOwnText::ReadSystemError, u"Systemfehler %1", u"system error %1"},
 };
 
 QSet<QString> Placeholders(const QString& text)
