@@ -4,6 +4,7 @@
 #include "base/ZT_Tools.h"
 #include "platform/CharCopy.h"
 #include "evaluation/ArchiveReader.h"
+#include "evaluation/EvaluationTexts.h"
 #include "evaluation/FieldShaping.h"
 #include "evaluation/GridSort.h"
 #include "evaluation/HeadTemplate.h"
@@ -12,7 +13,6 @@
 #include "evaluation/TableModel.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessagePump.h"
-#include "platform/OwnTexts.h"
 #include "platform/StringGrid.h"
 
 #include <QFile>
@@ -1342,18 +1342,16 @@ QString TEvaluator::UnreadableLinesNote(int count)
 {
     if (count <= 0)
         return QString();
-    return count == 1 ? platform::OwnText(platform::TOwnText::OneLineUnreadable)
-                      : platform::OwnText(platform::TOwnText::SomeLinesUnreadable).arg(count);
+    return count == 1 ? EvaluationText(TEvaluationText::OneLineUnreadable)
+                      : EvaluationText(TEvaluationText::SomeLinesUnreadable).arg(count);
 }
 
 QString TEvaluator::EvaluationNote(int unreadableLines, const std::vector<TLeftOutArchive>& leftOut,
                                    int replacedReadings)
 {
-    using platform::OwnText;
-    using platform::TOwnText;
     QString note = UnreadableLinesNote(unreadableLines);
     auto add = [&note](const QString& sentence) {
-        note += note.isEmpty() ? OwnText(TOwnText::NotePrefix) : QStringLiteral(" ");
+        note += note.isEmpty() ? EvaluationText(TEvaluationText::NotePrefix) : QStringLiteral(" ");
         note += sentence;
     };
     if (!leftOut.empty()) {
@@ -1365,41 +1363,37 @@ QString TEvaluator::EvaluationNote(int unreadableLines, const std::vector<TLeftO
             list += leftOut[i].File + QStringLiteral(" (") + leftOut[i].Reason + QLatin1Char(')');
         }
         if (leftOut.size() > named)
-            list += QLatin1Char(' ') + OwnText(TOwnText::AndSomeMore).arg(leftOut.size() - named);
-        add(OwnText(TOwnText::ArchivesLeftOut).arg(list));
+            list += QLatin1Char(' ') + EvaluationText(TEvaluationText::AndSomeMore).arg(leftOut.size() - named);
+        add(EvaluationText(TEvaluationText::ArchivesLeftOut).arg(list));
     }
     if (replacedReadings == 1)
-        add(OwnText(TOwnText::OneReadingReplaced));
+        add(EvaluationText(TEvaluationText::OneReadingReplaced));
     else if (replacedReadings > 1)
-        add(OwnText(TOwnText::SomeReadingsReplaced).arg(replacedReadings));
+        add(EvaluationText(TEvaluationText::SomeReadingsReplaced).arg(replacedReadings));
     return note;
 }
 
 QString TEvaluator::OpenFailureReason(int errorNumber)
 {
-    using platform::OwnText;
-    using platform::TOwnText;
     switch (errorNumber) {
-    case ENOENT: return OwnText(TOwnText::ReadNotFound);
+    case ENOENT: return EvaluationText(TEvaluationText::ReadNotFound);
     case EACCES:
-    case EPERM: return OwnText(TOwnText::ReadNoPermission);
-    case ENOTDIR: return OwnText(TOwnText::ReadPathNotFolder);
-    case EISDIR: return OwnText(TOwnText::ReadIsFolder);
-    default: return OwnText(TOwnText::ReadSystemError).arg(errorNumber);
+    case EPERM: return EvaluationText(TEvaluationText::ReadNoPermission);
+    case ENOTDIR: return EvaluationText(TEvaluationText::ReadPathNotFolder);
+    case EISDIR: return EvaluationText(TEvaluationText::ReadIsFolder);
+    default: return EvaluationText(TEvaluationText::ReadSystemError).arg(errorNumber);
     }
 }
 
 QString TEvaluator::UnreadableReason(const QByteArray& nativePath)
 {
-    using platform::OwnText;
-    using platform::TOwnText;
     struct stat info {};
     if (::stat(nativePath.constData(), &info) != 0)
         return OpenFailureReason(errno);
     if (S_ISDIR(info.st_mode))
-        return OwnText(TOwnText::ReadIsFolder);
+        return EvaluationText(TEvaluationText::ReadIsFolder);
     if (!S_ISREG(info.st_mode))
-        return OwnText(TOwnText::ReadNotAFile);
+        return EvaluationText(TEvaluationText::ReadNotAFile);
     int fd;
     do
         fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -1408,7 +1402,7 @@ QString TEvaluator::UnreadableReason(const QByteArray& nativePath)
         return OpenFailureReason(errno);
     ::close(fd);
     if (info.st_size == 0)
-        return OwnText(TOwnText::ReadEmpty);
+        return EvaluationText(TEvaluationText::ReadEmpty);
     return QString();
 }
 
@@ -1445,7 +1439,7 @@ bool TEvaluator::LeaveOutChangedArchive()
     path += native != state_.NativeArchiveNames.cend() ? *native : QFile::encodeName(state_.CurrentArchiveFile);
     const QString why = UnreadableReason(path);
     LeftOutArchives.push_back(TLeftOutArchive{
-        state_.CurrentArchiveFile, why.isEmpty() ? platform::OwnText(platform::TOwnText::ChangedSinceScan)
-                                                 : platform::OwnText(platform::TOwnText::NoLongerReadable).arg(why)});
+        state_.CurrentArchiveFile, why.isEmpty() ? EvaluationText(TEvaluationText::ChangedSinceScan)
+                                                 : EvaluationText(TEvaluationText::NoLongerReadable).arg(why)});
     return true;
 }
