@@ -23,6 +23,11 @@
 // cut before the earliest reading that found no row (so every device keeps
 // its readings up to the same time), and message 36 says up to when.
 //
+// An archive that no longer opens, or no longer holds the device of its
+// overview row (changed since the scan), is left out; the note under the
+// table names it with the reason, beside the count of data lines that could
+// not be read and of readings a later reading of the same time replaced.
+//
 // What the routines read from widgets comes in TEvaluationView; what they do
 // to widgets goes out through TEvaluationHooks.
 #include "evaluation/EvaluationHooks.h"
