@@ -123,7 +123,7 @@ void TIniFiler::noteWrite(bool written)
 {
     if (written || failure_.Failed())
         return;
-    failure_ = store_->LastWriteFailure();
+    failure_ = store_->WriteFailure();
     if (!failure_.Failed())
         failure_ = {name_, platform::WriteFailedReason()};
 }

@@ -620,11 +620,11 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         if (canvas == &service.Canvas()) {
             service.SetTitle(job.JobName);
             if (!service.BeginDoc()) {
-                writeFailure_ = service.BeginCancelled() ? platform::TWriteFailure{} : canvas->FileFailure();
+                writeFailure_ = service.BeginCancelled() ? platform::TWriteFailure{} : canvas->WriteFailure();
                 return false;
             }
         } else if (!canvas->BeginDoc(job.JobName)) {
-            writeFailure_ = canvas->FileFailure();
+            writeFailure_ = canvas->WriteFailure();
             return false;
         }
     } else {
@@ -811,7 +811,7 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         pump.PumpNow();
         ok = canvas->EndDoc() && ok;
         if (!ok)
-            writeFailure_ = canvas->FileFailure();
+            writeFailure_ = canvas->WriteFailure();
     }
     return ok;
 }

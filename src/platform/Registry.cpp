@@ -100,7 +100,7 @@ bool Registry::CreateKey(const QString& key)
         return false;
     if (file_.CreateSection(k))
         return true;
-    failure_ = file_.LastWriteFailure();
+    failure_ = file_.WriteFailure();
     return false;
 }
 
@@ -215,7 +215,7 @@ bool Registry::WriteString(const QString& name, const QString& value)
     }
     if (file_.WriteString(current_, name, value))
         return true;
-    failure_ = file_.LastWriteFailure();
+    failure_ = file_.WriteFailure();
     return false;
 }
 
@@ -271,7 +271,7 @@ bool RegistryIniFile::WriteString(const QString& section, const QString& key, co
     Registry reg(hive_);
     if (reg.OpenKey(keyOf(section), true) && reg.WriteString(key, value))
         return true;
-    failure_ = reg.LastWriteFailure();
+    failure_ = reg.WriteFailure();
     return false;
 }
 

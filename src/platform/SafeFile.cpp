@@ -315,15 +315,6 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, TWriteFail
     return ok;
 }
 
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error)
-{
-    TWriteFailure failure;
-    const bool ok = WriteWholeFile(fileName, bytes, &failure);
-    if (error != nullptr)
-        *error = failure.Reason;
-    return ok;
-}
-
 // ---- FileLock -------------------------------------------------------------------
 
 QString FileLock::LockFileName(const QString& fileName)

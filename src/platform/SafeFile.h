@@ -101,9 +101,9 @@ private:
     bool committed_ = false;
 };
 
-// Writes bytes as the whole file fileName. False with the reason in error.
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, TWriteFailure* failure);
+// Writes bytes as the whole file fileName. False with the file and the
+// reason in *failure.
+bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, TWriteFailure* failure = nullptr);
 
 // An advisory lock (flock) on "<fileName>.lock" beside a file that several
 // program instances change by read, change and rename: held from the reading

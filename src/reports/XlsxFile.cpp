@@ -224,7 +224,10 @@ namespace {
 
 class TXlsxWriter {
 public:
-    TXlsxWriter(const TWorkbook& workbook, QString* error) : book_(workbook), error_(error) {}
+    explicit TXlsxWriter(const TWorkbook& workbook) : book_(workbook) {}
+
+    // Why the writing failed, in the program's language.
+    const QString& Reason() const { return error_; }
 
     bool Write(const QString& fileName)
     {
@@ -264,7 +267,7 @@ public:
                                       : platform::WriteFailedReason() + QStringLiteral(": ")
                                             + QString::fromUtf8(lxw_strerror(closed)));
         if (!ok)
-            file.Fail(error_ != nullptr ? *error_ : QString());
+            file.Fail(error_);
         if (!file.Commit())
             return Fail(file.ErrorString());
         return ok;
@@ -273,8 +276,8 @@ public:
 private:
     bool Fail(const QString& reason)
     {
-        if (error_ != nullptr && error_->isEmpty())
-            *error_ = reason;
+        if (error_.isEmpty())
+            error_ = reason;
         return false;
     }
     bool Check(lxw_error err, const char* what)
@@ -536,7 +539,7 @@ private:
     }
 
     const TWorkbook& book_;
-    QString* error_;
+    QString error_;
     lxw_workbook* wb_ = nullptr;
     std::vector<lxw_format*> formats_;
     lxw_format* wrapped_ = nullptr;
@@ -548,20 +551,10 @@ private:
 
 bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, platform::TWriteFailure* failure)
 {
-    QString error;
-    TXlsxWriter writer(workbook, &error);
+    TXlsxWriter writer(workbook);
     const bool ok = writer.Write(fileName);
     if (!ok && failure != nullptr)
-        *failure = {fileName, error};
-    return ok;
-}
-
-bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, QString* error)
-{
-    platform::TWriteFailure failure;
-    const bool ok = WriteXlsxFile(workbook, fileName, &failure);
-    if (error != nullptr)
-        *error = failure.Reason;
+        *failure = {fileName, writer.Reason()};
     return ok;
 }
 

@@ -77,12 +77,12 @@ TEST(SafeFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("out.txt")});
     }
 
-    QString error;
+    platform::TWriteFailure failure;
     {
         testsupport::TFullDisk full(10);
-        EXPECT_FALSE(platform::WriteWholeFile(dir.filePath(QStringLiteral("new.txt")), bytesOf(100, 'x'), &error));
+        EXPECT_FALSE(platform::WriteWholeFile(dir.filePath(QStringLiteral("new.txt")), bytesOf(100, 'x'), &failure));
     }
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(failure.Reason.isEmpty());
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("out.txt")});
 }
 

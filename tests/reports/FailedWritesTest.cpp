@@ -83,7 +83,7 @@ const std::vector<TWriter>& Writers()
          [](const QString& path) {
              platform::IniFile ini(path);
              EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), LongText()));
-             return ini.LastWriteFailure();
+             return ini.WriteFailure();
          }},
         {"HTML export", "STANDARD.HTM",
          [](const QString& path) {

@@ -587,9 +587,9 @@ bool TPrtForm::SaveProtokoll(const QString& fileName)
     settings.MarginRight = int(std::lround(rp.MarginRight() * f));
     settings.MarginBottom = int(std::lround(rp.MarginBottom() * f));
     settings.Landscape = rp.Orientation() == reports::poLandscape;
-    lastWriteFailure_ = {};
-    if (!rtf::SaveRtfFile(*Editor->document(), fileName, settings, &lastWriteFailure_)) {
-        setStatus(3, platform::OwnText(platform::TOwnText::SaveFailed) + lastWriteFailure_.Text());
+    writeFailure_ = {};
+    if (!rtf::SaveRtfFile(*Editor->document(), fileName, settings, &writeFailure_)) {
+        setStatus(3, platform::OwnText(platform::TOwnText::SaveFailed) + writeFailure_.Text());
         return false;
     }
     fileName_ = fileName;
@@ -615,9 +615,9 @@ void TPrtForm::ToolButton19Click()
     setStatus(3, QStringLiteral("Exportiere Datei ..."));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
-    lastWriteFailure_ = {};
+    writeFailure_ = {};
     if (!format.contains(QLatin1String("Rich Text"))) {
-        ok = converters::ExportWithConverter(answer.FileName, format, *Editor->document(), &lastWriteFailure_);
+        ok = converters::ExportWithConverter(answer.FileName, format, *Editor->document(), &writeFailure_);
         if (ok) {
             setStatus(3, QStringLiteral("Export erfolgreich : ") + answer.FileName);
             fileName_ = answer.FileName;
@@ -631,7 +631,7 @@ void TPrtForm::ToolButton19Click()
     // A file that could not be written is named with its full path and why.
     if (!ok)
         setStatus(3, platform::OwnText(platform::TOwnText::ExportFailed)
-                         + (lastWriteFailure_.Failed() ? lastWriteFailure_.Text() : answer.FileName));
+                         + (writeFailure_.Failed() ? writeFailure_.Text() : answer.FileName));
     QGuiApplication::restoreOverrideCursor();
 }
 
