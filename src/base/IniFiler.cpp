@@ -125,7 +125,7 @@ void TIniFiler::noteWrite(bool written)
         return;
     failure_ = store_->WriteFailure();
     if (!failure_.Failed())
-        failure_ = {name_, platform::WriteFailedReason()};
+        failure_ = {name_, 0, platform::WriteFailedReason()};
 }
 
 QString TIniFiler::ReadString(const QString& section, const QString& key, const QString& defaultValue) const

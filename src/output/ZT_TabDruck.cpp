@@ -431,7 +431,7 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         TBusyCursor busy;
         QString name = job.FileName;
         if (name.isEmpty()) {
-            writeFailure_ = {QString(), platform::PlatformText(platform::TPlatformText::WriteNoName)};
+            writeFailure_ = {QString(), 0, platform::WriteReason(platform::TPlatformText::WriteNoName)};
             return false;
         }
         // The extension of the file's own name, never of a directory above it.
@@ -505,7 +505,7 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         }
         flush();
         if (!ok)
-            file.Fail(QString());
+            file.Fail();
         if (!file.Commit()) {
             writeFailure_ = file.Failure();
             return false;

@@ -318,7 +318,7 @@ bool TPdfCanvas::CloseDevice(bool painterOk)
     if (!file_)
         return false;
     if (!painterOk)
-        file_->Fail(QString());
+        file_->Fail();
     file_->RequireEnding("%%EOF");
     const bool ok = file_->Commit();
     if (!ok)

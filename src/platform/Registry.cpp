@@ -68,7 +68,7 @@ bool Registry::hiveWritable() const
     const QString path = file_.FileName();
     failure_ = {};
     if (hive_ != CurrentUser) {
-        failure_ = {path, WriteFailureReason(EACCES)};
+        failure_ = TWriteFailure::FromError(path, EACCES);
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -210,7 +210,7 @@ bool Registry::ReadBool(const QString& name, bool defaultValue) const
 bool Registry::WriteString(const QString& name, const QString& value)
 {
     if (!open_ || !writable_ || current_.isEmpty()) {
-        failure_ = {file_.FileName(), WriteFailedReason()};
+        failure_ = {file_.FileName(), 0, WriteFailedReason()};
         return false;
     }
     if (file_.WriteString(current_, name, value))
@@ -265,7 +265,7 @@ bool RegistryIniFile::WriteString(const QString& section, const QString& key, co
 {
     failure_ = {};
     if (!writable_) {
-        failure_ = {Registry::HiveFileName(hive_), WriteFailedReason()};
+        failure_ = {Registry::HiveFileName(hive_), 0, WriteFailedReason()};
         return false;
     }
     Registry reg(hive_);

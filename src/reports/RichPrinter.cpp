@@ -215,7 +215,7 @@ bool TPdfRichTarget::End()
     painter_.reset();
     writer_.reset();
     if (!ended)
-        file_->Fail(QString());
+        file_->Fail();
     file_->RequireEnding("%%EOF");
     const bool ok = file_->Commit();
     if (!ok)

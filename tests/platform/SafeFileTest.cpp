@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,7 +84,7 @@ TEST(SafeFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
         testsupport::TFullDisk full(10);
         EXPECT_FALSE(platform::WriteWholeFile(dir.filePath(QStringLiteral("new.txt")), bytesOf(100, 'x'), &failure));
     }
-    EXPECT_FALSE(failure.Reason.isEmpty());
+    EXPECT_FALSE(failure.Reason().isEmpty());
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("out.txt")});
 }
 
@@ -100,9 +102,13 @@ TEST(SafeFile, AFailedOrCancelledWriteLeavesTheOldFile)
         SafeFile failed(name);
         ASSERT_TRUE(failed.Open());
         failed.Write(QByteArray("half"));
-        failed.Fail(QStringLiteral("the writer gave up"));
+        failed.Fail({QStringLiteral("der Schreiber gab auf"), QStringLiteral("the writer gave up")}, EBADMSG);
         EXPECT_FALSE(failed.Commit());
-        EXPECT_EQ(failed.ErrorString(), QStringLiteral("the writer gave up"));
+        const platform::TWriteFailure failure = failed.Failure();
+        EXPECT_EQ(failure.FileName, name);
+        EXPECT_EQ(failure.ErrorCode, EBADMSG);
+        EXPECT_EQ(failure.Reason(false), QStringLiteral("the writer gave up"));
+        EXPECT_EQ(failure.Reason(true), QStringLiteral("der Schreiber gab auf"));
     }
     {
         // A file that must end in a marker and does not is cut.
@@ -142,7 +148,7 @@ TEST(SafeFile, AWriterThatOpensTheFileItselfWritesTheTemporaryName)
         SafeFile f(name);
         ASSERT_TRUE(f.Reserve());
         ASSERT_TRUE(writeFile(f.TemporaryName(), "half"));
-        f.Fail(QStringLiteral("closing the file failed"));
+        f.Fail();
         EXPECT_FALSE(f.Commit());
     }
     EXPECT_EQ(readFile(name), QByteArray("new"));
@@ -162,6 +168,39 @@ TEST(SafeFile, NamesThatCannotBeReplacedAreRefused)
     EXPECT_FALSE(below.Open());
     EXPECT_FALSE(below.Reserve());
     EXPECT_FALSE(SafeFile(QString()).Open());
+}
+
+// Each reason is our own text in both languages, named by the system's error
+// number, and says what happened; none is the C library's text, which
+// follows the system's language.
+TEST(SafeFile, ReasonsSayWhatHappenedInBothLanguages)
+{
+    QTemporaryDir dir;
+    struct TRow {
+        int ErrorCode;
+        QString FileName;
+        const char* German;
+        const char* English;
+    };
+    const TRow rows[] = {
+        {ENOSPC, {}, "kein Speicherplatz mehr auf dem Datenträger", "no space left on the disk"},
+        {EACCES, {}, "keine Berechtigung zum Schreiben", "no permission to write"},
+        {EROFS, {}, "der Datenträger ist schreibgeschützt", "the disk is read-only"},
+        {ENOENT, dir.filePath(QStringLiteral("fehlt/neu.txt")), "der Ordner existiert nicht", "the folder does not exist"},
+        {ENOENT, dir.filePath(QStringLiteral("neu.txt")), "der Ordner nimmt keine neuen Dateien auf",
+         "the folder does not take new files"},
+        {ENOMEM, {}, "nicht genügend Arbeitsspeicher", "not enough memory"},
+        {ETXTBSY, {}, "die Datei ist in Gebrauch", "the file is in use"},
+        {ESTALE, {}, "die Verbindung zum Speicherort ist unterbrochen", "the connection to the storage place is lost"},
+        {33, {}, "Systemfehler 33", "system error 33"}, // EDOM: no reason of its own
+        {0, {}, "die Datei konnte nicht geschrieben werden", "the file could not be written"},
+    };
+    for (const TRow& row : rows) {
+        const platform::TWriteFailure failure = platform::TWriteFailure::FromError(row.FileName, row.ErrorCode);
+        EXPECT_EQ(failure.ErrorCode, row.ErrorCode);
+        EXPECT_EQ(failure.Reason(true).toStdString(), row.German) << row.ErrorCode;
+        EXPECT_EQ(failure.Reason(false).toStdString(), row.English) << row.ErrorCode;
+    }
 }
 
 // Two processes that each hold the lock across read, change and write never

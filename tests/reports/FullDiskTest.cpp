@@ -120,7 +120,7 @@ TEST_F(ReportsOnAFullDisk, AWorkbookFailsAndKeepsTheEarlierFile)
         testsupport::TFullDisk full(3000);
         EXPECT_FALSE(WriteXlsxFile(book, file, &failure));
     }
-    EXPECT_FALSE(failure.Reason.isEmpty());
+    EXPECT_FALSE(failure.Reason().isEmpty());
     expectOnly(QStringLiteral("mappe.xlsx"));
 
     ASSERT_TRUE(WriteXlsxFile(book, file, &failure)) << failure.Text().toStdString();

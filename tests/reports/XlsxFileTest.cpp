@@ -163,7 +163,7 @@ TEST(XlsxFile, UnwritablePlaceIsReportedAndLeavesNoFile)
     platform::TWriteFailure failure;
     const QString file = dir.filePath(QStringLiteral("plain/b.xlsx"));
     EXPECT_FALSE(WriteXlsxFile(book, file, &failure));
-    EXPECT_FALSE(failure.Reason.isEmpty());
+    EXPECT_FALSE(failure.Reason().isEmpty());
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -175,7 +175,10 @@ TEST(XlsxFile, BrokenPictureFailsTheWriting)
     platform::TWriteFailure failure;
     const QString file = dir.filePath(QStringLiteral("b.xlsx"));
     EXPECT_FALSE(WriteXlsxFile(book, file, &failure));
-    EXPECT_TRUE(failure.Reason.contains(QStringLiteral("picture"))) << failure.Text().toStdString();
+    // Named by the library's error number (its image error), in our words.
+    EXPECT_EQ(failure.Reason(false), QStringLiteral("the file format's library reports error 26"));
+    EXPECT_EQ(failure.Reason(true), QStringLiteral("die Bibliothek des Dateiformats meldet Fehler 26"));
+    EXPECT_EQ(failure.ErrorCode, 0);
     EXPECT_FALSE(QFile::exists(file));
 }
 

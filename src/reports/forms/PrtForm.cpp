@@ -544,7 +544,7 @@ bool TPrtForm::LoadFromFile(const QString& fileName)
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!rtf::LooksLikeRtf(bytes)) {
-        setStatus(3, platform::OwnText(platform::TOwnText::LoadFailed) + fileName);
+        setStatus(3, platform::OwnText(platform::TOwnText::LoadFailed, true) + fileName);
         return false;
     }
     // Emptied first, so the pictures of the old text go with it.
@@ -552,7 +552,7 @@ bool TPrtForm::LoadFromFile(const QString& fileName)
     if (!rtf::ReadRtf(bytes, Editor->document(), &info) && !info.Refusal.isEmpty()) {
         // Too large to be shown: said at once, instead of a window that lays
         // the text out for minutes.
-        setStatus(3, platform::OwnText(platform::TOwnText::LoadFailed) + fileName);
+        setStatus(3, platform::OwnText(platform::TOwnText::LoadFailed, true) + fileName);
         platform::ShowMessageBox(info.Refusal + QStringLiteral("\n") + fileName,
                                  platform::OwnText(platform::TOwnText::ErrorCaption),
                                  platform::mb::Ok | platform::mb::IconStop);
@@ -589,7 +589,7 @@ bool TPrtForm::SaveProtokoll(const QString& fileName)
     settings.Landscape = rp.Orientation() == reports::poLandscape;
     writeFailure_ = {};
     if (!rtf::SaveRtfFile(*Editor->document(), fileName, settings, &writeFailure_)) {
-        setStatus(3, platform::OwnText(platform::TOwnText::SaveFailed) + writeFailure_.Text());
+        setStatus(3, platform::OwnText(platform::TOwnText::SaveFailed, true) + writeFailure_.Text(true));
         return false;
     }
     fileName_ = fileName;
@@ -630,8 +630,8 @@ void TPrtForm::ToolButton19Click()
     }
     // A file that could not be written is named with its full path and why.
     if (!ok)
-        setStatus(3, platform::OwnText(platform::TOwnText::ExportFailed)
-                         + (writeFailure_.Failed() ? writeFailure_.Text() : answer.FileName));
+        setStatus(3, platform::OwnText(platform::TOwnText::ExportFailed, true)
+                         + (writeFailure_.Failed() ? writeFailure_.Text(true) : answer.FileName));
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -675,7 +675,7 @@ void TPrtForm::ToolButton17Click()
     if (ok)
         Editor->setReadOnly(answer.ReadOnly);
     if (!ok)
-        setStatus(3, platform::OwnText(platform::TOwnText::ImportFailed) + answer.FileName);
+        setStatus(3, platform::OwnText(platform::TOwnText::ImportFailed, true) + answer.FileName);
     QGuiApplication::restoreOverrideCursor();
 }
 

@@ -116,6 +116,8 @@ private:
     void buildControls();
     void layoutEditor();
     void updateScrollBar();
+    // The status panels speak German in every language, as their texts
+    // ("Exportiere Datei ...", "gespeichert") do; so does a failure shown there.
     void setStatus(int panel, const QString& text);
     void applyPrinterError(const reports::ELinePrinter& e);
 

@@ -59,7 +59,7 @@ void TBer_Intf_Kompo::SaveToFile(const QString& fileName)
 {
     if (!form_->SaveProtokoll(fileName)) {
         writeFailure_ = form_->WriteFailure();
-        throw std::runtime_error("Fehler beim Schreiben der Datei " + writeFailure_.Text().toStdString());
+        throw std::runtime_error("Fehler beim Schreiben der Datei " + writeFailure_.Text(true).toStdString());
     }
     form_->setWindowTitle(QStringLiteral("Editor - ") + fileName);
     form_->ResetEditorChange();
