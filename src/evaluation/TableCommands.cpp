@@ -325,7 +325,7 @@ THtmlWriteResult WriteHtmlFile(const QString& fileName, const THtmlExportInput& 
     platform::SafeFile file(fileName);
     const auto failed = [&](THtmlWriteResult result) {
         if (failure != nullptr)
-            *failure = file.Failure();
+            *failure = file.WriteFailure();
         return result;
     };
     if (!file.Open())

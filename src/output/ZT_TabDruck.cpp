@@ -446,7 +446,7 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
 
         platform::SafeFile file(name);
         if (!file.Open()) {
-            writeFailure_ = file.Failure();
+            writeFailure_ = file.WriteFailure();
             return false;
         }
         // The whole table is page 1 of a text file.
@@ -507,7 +507,7 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         if (!ok)
             file.Fail();
         if (!file.Commit()) {
-            writeFailure_ = file.Failure();
+            writeFailure_ = file.WriteFailure();
             return false;
         }
         return true;

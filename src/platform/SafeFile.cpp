@@ -216,7 +216,7 @@ void SafeFile::Fail(const TWriteReason& reason, int errorCode)
         fail(reason, errorCode);
 }
 
-TWriteFailure SafeFile::Failure() const
+TWriteFailure SafeFile::WriteFailure() const
 {
     if (error_.IsEmpty() && deviceErrno_ != 0)
         return {fileName_, deviceErrno_, WriteFailureReason(deviceErrno_, target_)};
@@ -400,7 +400,7 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, TWriteFail
     SafeFile file(fileName);
     const bool ok = file.Open() && file.Write(bytes) && file.Commit();
     if (failure != nullptr)
-        *failure = ok ? TWriteFailure{} : file.Failure();
+        *failure = ok ? TWriteFailure{} : file.WriteFailure();
     return ok;
 }
 

@@ -78,7 +78,7 @@ public:
     SafeFile& operator=(const SafeFile&) = delete;
 
     // Creates the temporary file beside the final name and opens Device() on
-    // it. False (with ErrorString) when the final name is a directory or not
+    // it. False (with WriteFailure) when the final name is a directory or not
     // writable, or the directory refuses the temporary file.
     bool Open();
     // Creates the temporary file for a writer that opens and writes it itself
@@ -98,8 +98,8 @@ public:
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
 
     // A writer's own failure: Commit then fails with this reason and system
-    // error number (an empty reason: a general one). When the device failed
-    // already, its reason is kept.
+    // error number (an empty reason: the error number's, else a general one).
+    // When the device failed already, its reason is kept.
     void Fail(const TWriteReason& reason = {}, int errorCode = 0);
     bool Failed() const { return !error_.IsEmpty(); }
 
@@ -109,7 +109,7 @@ public:
     void RequireEnding(const QByteArray& marker) { ending_ = marker; }
 
     // Flushes, syncs and closes the temporary file, checks it and renames it
-    // over the final name. False with ErrorString on any failure; the
+    // over the final name. False with WriteFailure on any failure; the
     // temporary file is gone then and an earlier file is untouched.
     bool Commit();
     // Drops the temporary file; the final name is not touched.
@@ -118,9 +118,7 @@ public:
     // Why the last Open, Reserve, Write or Commit failed, or why the device
     // refused what was written through it: the file's name, the system error
     // number and the reason.
-    TWriteFailure Failure() const;
-    // The reason in the program's language.
-    QString ErrorString() const { return Failure().Reason(); }
+    TWriteFailure WriteFailure() const;
 
 private:
     bool create(bool keepOpen);

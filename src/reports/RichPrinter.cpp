@@ -179,7 +179,7 @@ QPainter* TPdfRichTarget::Begin(const QString& title)
     failure_ = {};
     file_ = std::make_unique<platform::SafeFile>(fileName_);
     if (!file_->Open()) {
-        failure_ = file_->Failure();
+        failure_ = file_->WriteFailure();
         file_.reset();
         return nullptr;
     }
@@ -219,7 +219,7 @@ bool TPdfRichTarget::End()
     file_->RequireEnding("%%EOF");
     const bool ok = file_->Commit();
     if (!ok)
-        failure_ = file_->Failure();
+        failure_ = file_->WriteFailure();
     file_.reset();
     return ok && ended;
 }

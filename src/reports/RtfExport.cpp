@@ -519,7 +519,7 @@ bool SaveRtfFile(const QTextDocument& document, const QString& fileName, const T
     }
     ok = ok && f.Commit();
     if (!ok && failure != nullptr)
-        *failure = f.Failure();
+        *failure = f.WriteFailure();
     return ok;
 }
 

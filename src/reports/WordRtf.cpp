@@ -167,7 +167,7 @@ bool WriteWordRtfFile(const TWpDocument& document, const QString& fileName, plat
         file.Fail();
     ok = ok && file.Commit();
     if (!ok && failure != nullptr)
-        *failure = file.Failure();
+        *failure = file.WriteFailure();
     return ok;
 }
 

@@ -236,7 +236,7 @@ public:
         // earlier file of that name is replaced only by a complete workbook.
         platform::SafeFile file(fileName);
         if (!file.Reserve())
-            return Fail(file.Failure());
+            return Fail(file.WriteFailure());
         const QByteArray name = QFile::encodeName(file.TemporaryName());
         // The library writes every number (cell values, column widths, row
         // heights, margins) with printf: under a German locale "12345,6",
@@ -268,7 +268,7 @@ public:
         if (!ok)
             file.Fail(failure_.Why, failure_.ErrorCode);
         if (!file.Commit())
-            return Fail(file.Failure());
+            return Fail(file.WriteFailure());
         return ok;
     }
 

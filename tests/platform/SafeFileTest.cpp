@@ -35,12 +35,12 @@ TEST(SafeFile, ReplacesAFileWholeAndKeepsItsPermissions)
     ASSERT_TRUE(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
 
     SafeFile f(name);
-    ASSERT_TRUE(f.Open()) << f.ErrorString().toStdString();
+    ASSERT_TRUE(f.Open()) << f.WriteFailure().Text().toStdString();
     EXPECT_TRUE(f.Write("new ", 4));
     EXPECT_TRUE(f.Write(QByteArray("text")));
     // Until the commit the old file is what readers see.
     EXPECT_EQ(readFile(name), QByteArray("old"));
-    ASSERT_TRUE(f.Commit()) << f.ErrorString().toStdString();
+    ASSERT_TRUE(f.Commit()) << f.WriteFailure().Text().toStdString();
     EXPECT_EQ(readFile(name), QByteArray("new text"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
@@ -74,7 +74,7 @@ TEST(SafeFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
             committed = f.Commit();
         }
         EXPECT_FALSE(committed) << size;
-        EXPECT_FALSE(f.ErrorString().isEmpty());
+        EXPECT_FALSE(f.WriteFailure().Reason().isEmpty());
         EXPECT_EQ(readFile(name), old);
         EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("out.txt")});
     }
@@ -104,7 +104,7 @@ TEST(SafeFile, AFailedOrCancelledWriteLeavesTheOldFile)
         failed.Write(QByteArray("half"));
         failed.Fail({QStringLiteral("der Schreiber gab auf"), QStringLiteral("the writer gave up")}, EBADMSG);
         EXPECT_FALSE(failed.Commit());
-        const platform::TWriteFailure failure = failed.Failure();
+        const platform::TWriteFailure failure = failed.WriteFailure();
         EXPECT_EQ(failure.FileName, name);
         EXPECT_EQ(failure.ErrorCode, EBADMSG);
         EXPECT_EQ(failure.Reason(false), QStringLiteral("the writer gave up"));
@@ -125,7 +125,7 @@ TEST(SafeFile, AFailedOrCancelledWriteLeavesTheOldFile)
     ASSERT_TRUE(whole.Open());
     whole.RequireEnding("%%EOF");
     whole.Write(QByteArray("%PDF-1.4\n%%EOF\n"));
-    EXPECT_TRUE(whole.Commit()) << whole.ErrorString().toStdString();
+    EXPECT_TRUE(whole.Commit()) << whole.WriteFailure().Text().toStdString();
     EXPECT_EQ(readFile(name), QByteArray("%PDF-1.4\n%%EOF\n"));
 }
 
@@ -160,7 +160,7 @@ TEST(SafeFile, NamesThatCannotBeReplacedAreRefused)
     QTemporaryDir dir;
     SafeFile onDirectory(dir.path());
     EXPECT_FALSE(onDirectory.Open());
-    EXPECT_FALSE(onDirectory.ErrorString().isEmpty());
+    EXPECT_FALSE(onDirectory.WriteFailure().Reason().isEmpty());
 
     // A directory below a regular file takes no temporary file.
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("file")), "x"));
