@@ -74,7 +74,7 @@ bool Registry::HiveWritable(Hive hive, TWriteFailure* why)
     const QString path = HiveFileName(hive);
     if (hive != CurrentUser) {
         if (why != nullptr)
-            *why = {path, WriteFailureReason(EACCES)};
+            *why = TWriteFailure::FromError(path, EACCES);
         return false;
     }
     MakeFolderPath(QFileInfo(path).absolutePath());
@@ -106,7 +106,7 @@ bool Registry::CreateKey(const QString& key)
         return false;
     if (file_.CreateSection(k))
         return true;
-    failure_ = file_.LastWriteFailure();
+    failure_ = file_.WriteFailure();
     return false;
 }
 
@@ -216,12 +216,12 @@ bool Registry::ReadBool(const QString& name, bool defaultValue) const
 bool Registry::WriteString(const QString& name, const QString& value)
 {
     if (!open_ || !writable_ || current_.isEmpty()) {
-        failure_ = {file_.FileName(), WriteFailedReason()};
+        failure_ = {file_.FileName(), 0, WriteFailedReason()};
         return false;
     }
     if (file_.WriteString(current_, name, value))
         return true;
-    failure_ = file_.LastWriteFailure();
+    failure_ = file_.WriteFailure();
     return false;
 }
 
@@ -271,13 +271,13 @@ bool RegistryIniFile::WriteString(const QString& section, const QString& key, co
 {
     failure_ = {};
     if (!writable_) {
-        failure_ = {Registry::HiveFileName(hive_), WriteFailedReason()};
+        failure_ = {Registry::HiveFileName(hive_), 0, WriteFailedReason()};
         return false;
     }
     Registry reg(hive_);
     if (reg.OpenKey(keyOf(section), true) && reg.WriteString(key, value))
         return true;
-    failure_ = reg.LastWriteFailure();
+    failure_ = reg.WriteFailure();
     return false;
 }
 
@@ -286,7 +286,7 @@ bool RegistryIniFile::WriteValues(const std::vector<TIniValue>& values)
     failure_ = {};
     if (!writable_ || !Registry::HiveWritable(hive_, &failure_)) {
         if (!failure_.Failed())
-            failure_ = {Registry::HiveFileName(hive_), WriteFailedReason()};
+            failure_ = {Registry::HiveFileName(hive_), 0, WriteFailedReason()};
         return false;
     }
     // A value below a key that is not there yet makes the key, as opening it
@@ -298,7 +298,7 @@ bool RegistryIniFile::WriteValues(const std::vector<TIniValue>& values)
     IniFile hive(Registry::HiveFileName(hive_));
     if (hive.WriteValues(below))
         return true;
-    failure_ = hive.LastWriteFailure();
+    failure_ = hive.WriteFailure();
     return false;
 }
 

@@ -57,7 +57,7 @@ public:
     bool DeleteValue(const QString& name);
 
     // The hive file and the reason when the last change failed.
-    TWriteFailure LastWriteFailure() const { return failure_; }
+    TWriteFailure WriteFailure() const { return failure_; }
 
     // Whether the hive's file can take changes (its folder is made when
     // missing, the user's home folder never); when not, *why names the file

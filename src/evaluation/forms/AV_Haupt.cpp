@@ -825,7 +825,7 @@ void TAV_HauptFormular::FormShow()
         if (const int error = platform::DirectoryReadError(state_.Settings.ArchivPfad); error != 0) {
             TellUser(state_,
                      EvaluationText(TEvaluationText::ArchiveFolderUnreadable)
-                         .arg(state_.Settings.ArchivPfad, platform::WriteFailureReason(error)),
+                         .arg(state_.Settings.ArchivPfad, platform::WriteFailureReason(error).Text()),
                      platform::mb::Ok | platform::mb::IconExclamation);
         }
         if (state_.AutoMode) {
