@@ -1,5 +1,6 @@
 #include "evaluation/ArchiveReader.h"
 
+#include "evaluation/FieldShaping.h"
 #include "evaluation/HeaderKeys.h"
 #include "platform/DirectoryEntries.h"
 #include "platform/LocaleFormats.h"
@@ -460,97 +461,7 @@ void ConvertSpecialChars(QString& text)
 
 void StripLeadingZeros(QString& text)
 {
-    qsizetype n = 0;
-    while (text.size() - n > 1 && text[n] == QLatin1Char('0') && text[n + 1] != QLatin1Char('.')
-           && text[n + 1] != QLatin1Char(','))
-        ++n;
+    const qsizetype n = LeadingZeroCount(text);
     if (n > 0)
         text.remove(0, n);
-}
-
-namespace {
-
-// A number written with an exponent: blanks, a sign, a mantissa of digits
-// with at most one decimal point, 'E' or 'e', a sign and at least one digit
-// ("1.5E+10", "-2e3"). Its zeros are part of its value.
-bool IsExponentNumber(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        if (IsAsciiDigit(text[i]))
-            ++digits;
-        else if (text[i] == QLatin1Char('.') && !point)
-            point = true;
-        else
-            break;
-    }
-    if (digits == 0 || i == n || (text[i] != QLatin1Char('E') && text[i] != QLatin1Char('e')))
-        return false;
-    ++i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    if (i == n)
-        return false;
-    for (; i < n; ++i)
-        if (!IsAsciiDigit(text[i]))
-            return false;
-    return true;
-}
-
-void PadToCell(QString& text)
-{
-    if (text.size() < 8)
-        text.prepend(QString(8 - text.size(), QLatin1Char(' ')));
-}
-
-} // namespace
-
-void FormatNumberText(QString& text)
-{
-    if (text.isEmpty())
-        return;
-    qsizetype point = text.indexOf(QLatin1Char(','));
-    if (point >= 0)
-        text[point] = QLatin1Char('.');
-    else
-        point = text.indexOf(QLatin1Char('.'));
-
-    if (IsExponentNumber(text)) {
-        // Only zeros in front of the mantissa's first digit go: the others
-        // belong to the value.
-        qsizetype n = 0;
-        while (n + 1 < text.size() && text[n] == QLatin1Char('0') && IsAsciiDigit(text[n + 1]))
-            ++n;
-        text.remove(0, n);
-        PadToCell(text);
-        return;
-    }
-    if (point >= 0) {
-        // Trailing zeros go from a fraction of digits only: in any other text
-        // after the point ("5 kWh 10") they are no fraction's.
-        bool fraction = true;
-        for (qsizetype k = point + 1; k < text.size() && fraction; ++k)
-            fraction = IsAsciiDigit(text[k]);
-        if (fraction) {
-            while (text.size() >= 2 && text.back() == QLatin1Char('0'))
-                text.chop(1);
-            if (!text.isEmpty() && text.back() == QLatin1Char('.'))
-                text.chop(1);
-        }
-        if (!text.isEmpty() && text.back() == QLatin1Char(':')) {
-            text.chop(1);
-            return;
-        }
-    } else {
-        text += QStringLiteral(".0");
-    }
-    StripLeadingZeros(text);
-    PadToCell(text);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Reading archive files: the line reader, the header-line parser, the
-// time-stamp parser and the number-text routines.
+// time-stamp parser, the substitute characters and leading zeros.
 //
 // An archive is TAB-separated text with CR LF line ends. The header runs up to
 // the first line of at least 4 characters that starts with 'O'; its lines are
@@ -95,13 +95,5 @@ void ConvertSpecialChars(QString& text);
 
 // Removes leading '0' characters while more than one character is left and the
 // second is no decimal separator ("007" 7, "0.5" and "0,5" stay, "000" 0).
+// (The table text of a number field: FormatNumberText in FieldShaping.h.)
 void StripLeadingZeros(QString& text);
-
-// Normalises a number text for the table: ',' becomes '.', trailing zeros of
-// the fraction and a bare decimal point go, a whole number gets ".0", leading
-// zeros go, and the text is padded on the left to 8 characters
-// ("00123" "   123.0", "12,500" "    12.5", "12.000" "      12").
-// Zeros go only from a fraction of digits up to the end of the text; a
-// number with an exponent keeps its value ("3,50E-20" "3.50E-20", "1E10"
-// "    1E10"). An empty text stays empty.
-void FormatNumberText(QString& text);

@@ -902,7 +902,7 @@ void TEvaluator::WriteField(int index, QStringView field, bool last)
         qsizetype size = 0;
         numberFound = plain && TryShapePlainNumberField(field, before, buf + Front, size, number);
         if (!numberFound)
-            size = ShapeNumberField(field, buf + Front);
+            size = FormatNumberText(field, buf + Front);
         end = Front + size;
     } else {
         end = Front + field.size();

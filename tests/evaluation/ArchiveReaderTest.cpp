@@ -582,20 +582,6 @@ TEST(NumberTexts, StripLeadingZeros)
     }
 }
 
-TEST(NumberTexts, FormatNumberText)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"00123", "   123.0"}, {"12,500", "    12.5"}, {"12.000", "      12"},
-        {"0001234,5", "  1234.5"}, {"0,50", "     0.5"}, {"100.0", "     100"},
-        {"123456789", "123456789.0"}, {"12:30.0", "   12:30"}, {"12:.0", "12"}, {"", ""},
-    };
-    for (const auto& [in, out] : cases) {
-        QString s = QString::fromLatin1(in);
-        FormatNumberText(s);
-        EXPECT_EQ(s, QString::fromLatin1(out)) << in;
-    }
-}
-
 TEST(NumberTexts, ConvertSpecialChars)
 {
     QString s = QStringLiteral("[^]<@>?{ M>ller Stra?e 20{C");
