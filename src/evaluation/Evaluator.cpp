@@ -466,6 +466,8 @@ void TEvaluator::EvaluateRow(int row)
     shownCount_ = 0;
 
     reader_.ReadArchiveLines([this](const QString& line) { return EvaluateLine(line); });
+    // A last line still being written is no reading: the user learns of it.
+    UnreadableLines += reader_.LastFileLinesLeftOut();
 
     if (FirstFile) {
         FirstFile = false;

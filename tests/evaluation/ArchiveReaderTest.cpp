@@ -134,6 +134,49 @@ TEST(ReadArchiveLines, EveryKindOfLineEndAndByteOrderMark)
     }
 }
 
+// A last line without a line end is still being written (a transfer still
+// appending) when it is a data line with fewer fields than the value-name
+// line declares: it is not handed on, but counted. Any other last line is.
+TEST(ReadArchiveLines, ALastDataLineCutShortIsLeftOutAndCounted)
+{
+    const QByteArray head = "#\tZeit\tVA\tVB\r\nE\t\tm3\tm3\r\nO\t\t\t\r\n1\t01.01.2024 01:45:00\t5\t6\r\n";
+    const QStringList lines = {QStringLiteral("#\tZeit\tVA\tVB"), QStringLiteral("E\t\tm3\tm3"),
+                               QStringLiteral("O\t\t\t"), QStringLiteral("1\t01.01.2024 01:45:00\t5\t6")};
+    auto utf16 = [](const QByteArray& latin) {
+        QByteArray bytes("\xFF\xFE");
+        for (const char c : latin)
+            bytes += QByteArray{&c, 1} + QByteArray(1, '\0');
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+        int leftOut;
+    } cases[] = {
+        {"value cut", head + "9\t01.01.2024 02:00:00\t10", lines, 1},
+        {"time stamp cut", head + "9\t01.01.20", lines, 1},
+        {"UTF-16, value cut", utf16(head + "9\t01.01.2024 02:00:00\t10"), lines, 1},
+        {"complete, no line end", head + "9\t01.01.2024 02:00:00\t10\t20",
+         lines + QStringList{QStringLiteral("9\t01.01.2024 02:00:00\t10\t20")}, 0},
+        {"an event code beyond the fields", head + "9\t01.01.2024 02:00:00\t10\t20\t0x8104",
+         lines + QStringList{QStringLiteral("9\t01.01.2024 02:00:00\t10\t20\t0x8104")}, 0},
+        {"short but ended", head + "9\t01.01.2024 02:00:00\t10\r\n",
+         lines + QStringList{QStringLiteral("9\t01.01.2024 02:00:00\t10")}, 0},
+        {"no value-name line", "O\t\t\t\r\n9\t01.01.2024 02:00:00",
+         {QStringLiteral("O\t\t\t"), QStringLiteral("9\t01.01.2024 02:00:00")}, 0},
+        {"still in the header", "#\tZeit\tVA\tVB\r\nM\t3 (Mess", {QStringLiteral("#\tZeit\tVA\tVB"), QStringLiteral("M\t3 (Mess")}, 0},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("a.AGR")), c.bytes));
+        ReaderFixture f(dir.path(), QStringLiteral("a.AGR"));
+        EXPECT_EQ(f.readAll(), c.lines) << c.name;
+        EXPECT_EQ(f.reader.LastFileLinesLeftOut(), c.leftOut) << c.name;
+    }
+}
+
 TEST(ReadArchiveLines, EmptyMissingAndDirectoryGiveNoLine)
 {
     for (const QString& name : {QStringLiteral("Leer.AGR"), QStringLiteral("Fehlt.AGR"), QString()}) {
