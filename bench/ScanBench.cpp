@@ -5,7 +5,9 @@
 // scan must stay within twice that.
 //
 // The usual Google Benchmark output comes first; a table of the figures, the
-// raw reads, their ratios and the goal follows at the end.
+// raw reads, their ratios and the goal follows at the end. The table compares
+// CPU time (the process's, system calls included): on a machine that other
+// work shares, the time a process waits for its core is no part of the scan.
 #include "evaluation/ArchiveReader.h"
 #include "evaluation/ArchiveScan.h"
 #include "evaluation/EvaluationHooks.h"
@@ -167,7 +169,7 @@ public:
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
                 seconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / double(run.iterations);
+                    run.cpu_accumulated_time / double(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
