@@ -491,6 +491,8 @@ void TEvaluator::EvaluateRow(int row)
     shownCount_ = 0;
 
     reader_.ReadArchiveLines([this](const QString& line) { return EvaluateLine(line); });
+    // A last line still being written is no reading: the user learns of it.
+    UnreadableLines += reader_.LastFileLinesLeftOut();
 
     // The title comes from the first archive evaluated.
     if (!LeaveOutChangedArchive() && FirstFile) {
@@ -944,7 +946,7 @@ void TEvaluator::WriteField(int index, QStringView field, bool last)
         qsizetype size = 0;
         numberFound = plain && TryShapePlainNumberField(field, before, buf + Front, size, number);
         if (!numberFound)
-            size = ShapeNumberField(field, buf + Front);
+            size = FormatNumberText(field, buf + Front);
         end = Front + size;
     } else {
         end = Front + field.size();

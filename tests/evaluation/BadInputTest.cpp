@@ -355,10 +355,11 @@ TEST_F(BadInputTest, FileCutInTheMiddleOfALineKeepsEveryCompleteLine)
                             {QStringLiteral("B.AGR"), QStringLiteral("0012345")},
                             {QStringLiteral("C.AGR"), QStringLiteral("0012345")}});
     SelectDevice(QStringLiteral("0012345"), QStringLiteral("1,2,3"));
-    // The cut value line still has its complete time stamp: it is a row.
-    QStringList expected = kGoodTimes;
-    expected << QStringLiteral("01.01.2004 01:15:00");
-    EXPECT_EQ(Times(), expected);
+    // A last line with fewer fields than the value names is still being
+    // written: no reading, though its time stamp is whole, and counted among
+    // the lines that could not be read (one in A, one in B).
+    EXPECT_EQ(Times(), kGoodTimes);
+    EXPECT_EQ(evaluator->UnreadableLines, 2);
 }
 
 TEST_F(BadInputTest, HeaderWithoutEndLineGivesAnOverviewRowAndNoData)
