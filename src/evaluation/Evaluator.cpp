@@ -488,6 +488,8 @@ void TEvaluator::StartTable(int row)
     slotHead_.assign(SlotCountOf(startSeconds_, endSeconds_), -1);
     slotRows_.clear();
     eventRows_.clear();
+    plainKeyRows_.clear();
+    plainKeysIndexed_ = 0;
     deviceColumns_.clear();
     deviceNamedColumns_.clear();
     archive_ = 1;
@@ -815,15 +817,10 @@ void TEvaluator::EvaluateDataLine(QStringView line)
                 int row = -1;
                 if (state_.Settings.OhneDoppelte) {
                     if (ordinal.isEmpty()) {
-                        // Such a key equals an ordinary row's key: search the
-                        // rows written so far, top down, as the table would.
-                        const int first = table_.Grid().FixedRows();
-                        const int end = std::min(RowCount + 1, int(rowKeys_.size()));
-                        for (int r = first; r < end && row < 0; ++r) {
-                            const TRowSortKey& k = rowKeys_[std::size_t(r)];
-                            if (k.number == number && k.tail.empty())
-                                row = r;
-                        }
+                        // Such a key equals an ordinary row's key: the first
+                        // row written so far with that key, as a search of
+                        // the table top down would find it.
+                        row = FirstRowOfPlainKey(number);
                     } else {
                         const auto it = eventRows_.constFind(key);
                         if (it != eventRows_.constEnd())
@@ -854,6 +851,23 @@ void TEvaluator::EvaluateDataLine(QStringView line)
     }
     if (index >= 2 && start < size)
         WriteField(index, line.mid(start).left(ArchiveTextLength), true);
+}
+
+int TEvaluator::FirstRowOfPlainKey(int64_t number)
+{
+    // The index takes in the rows written since the last question: a key
+    // never changes once its row is written, and rows are written top down,
+    // so the first row entered for a key is the first in the table.
+    const int end = std::min(RowCount + 1, int(rowKeys_.size()));
+    int r = std::max(plainKeysIndexed_, table_.Grid().FixedRows());
+    for (; r < end; ++r) {
+        const TRowSortKey& k = rowKeys_[std::size_t(r)];
+        if (k.number >= 0 && k.tail.empty())
+            plainKeyRows_.try_emplace(k.number, r);
+    }
+    plainKeysIndexed_ = std::max(plainKeysIndexed_, end);
+    const auto it = plainKeyRows_.find(number);
+    return it != plainKeyRows_.end() ? it->second : -1;
 }
 
 void TEvaluator::PutDateText(DateTimeValue t, bool withTime, int gridRow)

@@ -247,6 +247,9 @@ private:
     // keyDay_ and keyDayNumber_ for a day (days since 30.12.1899).
     void SetKeyDay(int64_t days);
     void SetRowKeyGeneral(int row, int64_t number, QStringView tail);
+    // The first row written so far whose key is number with no text behind
+    // it; -1 for none.
+    int FirstRowOfPlainKey(int64_t number);
     // Writes the sort keys kept beside the grid into the key column, as
     // texts, for a table that is left unsorted (aborted, or ended by an
     // error) or sorted by its texts.
@@ -296,6 +299,12 @@ private:
     std::vector<TSlotRow> slotRows_;
     // First row of each event key (time stamp and ordinal number).
     QHash<QString, int> eventRows_;
+    // First row of each key without a text behind its time stamp (ordinary
+    // rows, event lines without an ordinal number), by the key's number;
+    // built when an event line without an ordinal number first asks, and
+    // holding the rows below plainKeysIndexed_.
+    std::unordered_map<int64_t, int> plainKeyRows_;
+    int plainKeysIndexed_ = 0;
     // Sort keys by grid row (number -1: no key) while the table is filled;
     // the key column stays empty until the rows are sorted by these. The
     // texts after the time stamps of event rows, by row.

@@ -740,6 +740,29 @@ TEST_F(EvaluatorTest, EqualEventLinesMergeOnlyWithMergingOn)
     EXPECT_EQ(DataRows(), 2);
 }
 
+TEST_F(EvaluatorTest, EventLinesWithoutOrdinalJoinTheFirstRowOfTheirTime)
+{
+    // An event line without an ordinal number has the key of an ordinary
+    // line: it takes the first row of its time, whether an ordinary row or
+    // an earlier such event row, in whichever archive that row was made.
+    const QString d = QStringLiteral("01.01.2004");
+    auto noOrdinal = [&](const QString& time, const QString& value) {
+        return QStringLiteral("\t") + Ts(d, time) + QStringLiteral("\t") + value + QStringLiteral("\t1\t0\t0x8105");
+    };
+    WriteArchive("A1.AGR", ArchiveText("5", kNames, kUnits,
+                                       {DataLine(1, Ts(d, "00:15:00"), {"10"}), DataLine(2, Ts(d, "00:30:00"), {"11"}),
+                                        noOrdinal("00:45:00", "12"), noOrdinal("00:30:00", "13")}));
+    WriteArchive("A2.AGR", ArchiveText("5", kNames, kUnits,
+                                       {noOrdinal("00:45:00", "14"), noOrdinal("01:00:00", "15"),
+                                        DataLine(3, Ts(d, "00:15:00"), {"16"})}));
+    FillOverview(overview, {{"A1.AGR", "5"}, {"A2.AGR", "5"}});
+    SelectDevice("5", "1,2");
+    EXPECT_EQ(Column(0), (QStringList{"0", "1", "1", "1"}));
+    EXPECT_EQ(Column(1), (QStringList{"01.01.2004 00:15:00", "01.01.2004 00:30:00", "01.01.2004 00:45:00",
+                                      "01.01.2004 01:00:00"}));
+    EXPECT_EQ(Column(2), (QStringList{"16", "13", "14", "15"}));
+}
+
 TEST_F(EvaluatorTest, TenMinuteDataOfOneDeviceOverTwoArchivesLosesNoLine)
 {
     const QString d = QStringLiteral("01.01.2004");
