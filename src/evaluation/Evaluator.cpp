@@ -380,6 +380,7 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
             FirstColumnsOnly = !oneDevice && ColumnFilter.isEmpty();
             state_.LogbooksAllowed = oneDevice || level >= 2;
 
+            archivesLeft_ = int(std::count(rows.begin(), rows.end(), QLatin1Char(','))) + 1;
             QString collected;
             bool stopped = false;
             for (const QChar c : rows) {
@@ -435,6 +436,7 @@ void TEvaluator::EvaluateRowToken(const QString& token)
 {
     if (token.isEmpty())
         return;
+    archivesLeft_ = std::max(archivesLeft_ - 1, 0);
     int row = 0;
     for (const QChar c : token) {
         row = row * 10 + (c.unicode() - u'0');
@@ -631,9 +633,14 @@ void TEvaluator::EndOfHeader()
                 p.numbers = &cellNumbers_[std::size_t(ColumnOffset + p.column)];
     }
     // Rows make room for the difference columns the finish adds (one per
-    // value column, after the key column went) when they are made.
-    const int columns = table_.Grid().ColCount();
-    table_.Grid().SetRowCapacityHint(view_.Differenz ? 2 * columns - 4 : 0);
+    // value column, after the key column went) when they are made. A group
+    // of devices adds the columns of each further archive at the right:
+    // rows made now have room for those too, or every row would be made
+    // anew, and left behind, again and again as the archives come.
+    int columns = table_.Grid().ColCount();
+    if (FirstColumnsOnly && archivesLeft_ > 0)
+        columns = std::min(columns + shown * archivesLeft_, platform::MaxGridCount / 2);
+    table_.Grid().SetRowCapacityHint(view_.Differenz ? 2 * columns - 4 : columns);
     if (!added.empty()) {
         std::vector<TDeviceColumn>& columns = deviceColumns_[DeviceNumber];
         for (TDeviceColumn& c : added)
@@ -705,6 +712,8 @@ int TEvaluator::OrdinaryRow(int64_t seconds, int slot)
             TSlotRow& entry = slotRows_[std::size_t(found)];
             entry.archive = archive_;
             CurrentRow = entry.row;
+            // The next lines mostly join the rows below this one.
+            table_.Grid().PrefetchAppend(CurrentRow);
             return MergedRow;
         }
         if (!NewRow())
@@ -1200,11 +1209,20 @@ void TEvaluator::AddDifferenceColumns()
                 numbers.push_back(TTableModel::TColumnNumbers{order.data(), rows});
             }
         }
-        table_.FillDifferenceColumns(columns, false, state_.Settings.ZahlenFormat, numbers);
-        for (const auto& column : columns) {
-            bracketSpecialRows(column.second);
-            LetMessagesThrough();
+        // The differences next to special events get their brackets as they
+        // are written: putting them in afterwards moves the rest of each
+        // row, in every difference column, for every special row.
+        // A special row's own difference always; the one above it unless
+        // it has its brackets already.
+        std::vector<uint8_t> bracketRows(std::size_t(lastRow) + 1, 0);
+        for (const int r : specialRows) {
+            bracketRows[std::size_t(r)] = 1;
+            if (r != fixedRows && bracketRows[std::size_t(r - 1)] == 0)
+                bracketRows[std::size_t(r - 1)] = 2;
         }
+        table_.FillDifferenceColumns(columns, false, state_.Settings.ZahlenFormat, numbers, bracketRows);
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            LetMessagesThrough();
         return;
     }
     for (int c = fixedCols + 1; c <= fixedCols + n; ++c) {

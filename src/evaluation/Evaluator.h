@@ -324,6 +324,7 @@ private:
     // The headers NameColumnsByDevice wrote, with the value names they hold.
     QHash<QString, QString> deviceNamedColumns_;
     uint32_t archive_ = 0;       // counts the EvaluateRow calls of a table
+    int archivesLeft_ = 0;       // row numbers of the list after the one being read
 
     // With difference columns: the number each value cell reads as (the
     // difference columns' -9999 for an empty cell), by grid column of the

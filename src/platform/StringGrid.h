@@ -222,6 +222,20 @@ public:
         Edited();
         return true;
     }
+    // Asks the processor to fetch, ahead of time, what appending to the rows
+    // after row will touch: a walk down the rows that writes one cell into
+    // each (a merge of many devices, the difference columns) waits for
+    // memory less. Changes nothing.
+    void PrefetchAppend(int row) const
+    {
+        constexpr std::size_t HeadAhead = 12;
+        constexpr std::size_t PlaceAhead = 6;
+        const std::size_t r = std::size_t(row);
+        if (r + HeadAhead < rows_.size())
+            rows_[r + HeadAhead].PrefetchHead();
+        if (r + PlaceAhead < rows_.size())
+            rows_[r + PlaceAhead].PrefetchAppendPlace();
+    }
     // Cells a row makes room for when its first cell is written, at least
     // the column count (a fill that will add columns says so; 0 = none).
     void SetRowCapacityHint(int cells) { rowCapacityHint_ = std::clamp(cells, 0, MaxGridCount); }
@@ -376,6 +390,19 @@ private:
         ~TRow() { Release(); }
 
         bool Allocated() const { return block_ != nullptr; }
+        void PrefetchHead() const
+        {
+            if (block_ != nullptr)
+                __builtin_prefetch(block_, 1);
+        }
+        void PrefetchAppendPlace() const
+        {
+            if (block_ == nullptr)
+                return;
+            // A prefetch never faults, also one just past the block.
+            __builtin_prefetch(Ends() + block_->cells, 1);
+            __builtin_prefetch(Chars() + block_->chars, 1);
+        }
         std::size_t CellCount() const { return block_ == nullptr ? 0 : block_->cells; }
         QStringView View(std::size_t col) const
         {

@@ -266,6 +266,25 @@ TEST_F(DifferenceTest, DifferenceColumnsBracketTheValuesIntoAndOutOfASpecialEven
     EXPECT_EQ(Column(0), (QStringList{"0", "0", "1", "0", "0"}));
 }
 
+TEST_F(DifferenceTest, SpecialRowsSideBySideBracketEachDifferenceOnce)
+{
+    const QString d = QStringLiteral("01.01.2004");
+    const QString special = QStringLiteral("0x8105");
+    WriteArchive(QStringLiteral("A.AGR"),
+                 ArchiveText(QStringLiteral("5"), kNames, kUnits,
+                             {DataLine(1, Ts(d, "00:15:00"), {"100", "1", "0", special}),
+                              DataLine(2, Ts(d, "00:30:00"), {"110", "2", "0", special}),
+                              DataLine(3, Ts(d, "00:45:00"), {"125", "4", "0"}),
+                              DataLine(4, Ts(d, "01:00:00"), {"130", "8", "0", special}),
+                              DataLine(5, Ts(d, "01:15:00"), {"150", "16", "0"})}));
+    FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("5")}});
+    evaluator->View().Differenz = true;
+    SelectDevice(QStringLiteral("5"), QStringLiteral("1"));
+    ASSERT_EQ(Grid().ColCount(), 6);
+    EXPECT_EQ(Column(4), (QStringList{Br(10), Br(15), Br(5), Br(20), ""}));
+    EXPECT_EQ(Column(5), (QStringList{Br(1), Br(2), Br(4), Br(8), ""}));
+}
+
 // With differences the period takes the reading at midnight after its last
 // day, so that the last day's row has its difference; without, it does not.
 TEST_F(DifferenceTest, DifferencesTakeTheReadingAtMidnightAfterThePeriod)
