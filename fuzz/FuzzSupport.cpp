@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "platform/StringGrid.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -97,6 +98,22 @@ QByteArray ReadFile(const QString& path)
         std::abort();
     }
     return file.readAll();
+}
+
+void FillGridFromTable(platform::TStringGridModel& grid, const std::vector<QStringList>& table)
+{
+    int cols = 1;
+    for (std::size_t r = 1; r < table.size(); ++r)
+        cols = std::max(cols, int(table[r].size()));
+    const int rows = std::max(1, int(table.size()) - 1);
+    grid.SetColCount(cols);
+    grid.SetRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t source = std::size_t(r) + 1;
+        if (source < table.size())
+            for (int c = 0; c < int(table[source].size()); ++c)
+                grid.SetCell(c, r, table[source][c]);
+    }
 }
 
 QString LenientText(const char* data, std::size_t size)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform { class TStringGridModel; }
+
 namespace fuzzsupport {
 
 // Creates the (offscreen) application object once and silences Qt's warnings.
@@ -53,6 +55,9 @@ QByteArray ReadFile(const QString& path);
 // character of its Latin-1 value. At most maxRows rows and maxCells cells a
 // row are taken.
 std::vector<QStringList> CellTable(const QByteArray& bytes, int maxRows, int maxCells);
+// The table's rows after its first (which a target keeps for other settings)
+// as the grid's rows, at least one; as many columns as the widest of them.
+void FillGridFromTable(platform::TStringGridModel& grid, const std::vector<QStringList>& table);
 QString LenientText(const char* data, std::size_t size);
 
 // The stored or deflated entry called name in a ZIP archive; false when the

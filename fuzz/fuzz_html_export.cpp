@@ -133,21 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     input.TitleLines = meta.mid(5);
 
     platform::TStringGridModel grid;
-    int cols = 1;
-    for (std::size_t r = 1; r < table.size(); ++r)
-        cols = std::max(cols, int(table[r].size()));
-    const int rows = std::max(1, int(table.size()) - 1);
-    grid.SetColCount(cols);
-    grid.SetRowCount(rows);
+    fuzzsupport::FillGridFromTable(grid, table);
+    const int rows = grid.RowCount();
+    const int cols = grid.ColCount();
     grid.SetFixedRows(std::min(rows - 1, (switches >> 1) & 3));
     for (int c = 0; c < cols; ++c)
         grid.SetColWidth(c, (switches >> (3 + c % 5)) & 1 ? 0 : 64);
-    for (int r = 0; r < rows; ++r) {
-        const std::size_t source = std::size_t(r) + 1;
-        if (source < table.size())
-            for (int c = 0; c < int(table[source].size()); ++c)
-                grid.SetCell(c, r, table[source][c]);
-    }
     input.Grid = &grid;
 
     const QString fileName = QStringLiteral("/tmp/") + metaAt(0).remove(QLatin1Char('/')) + QStringLiteral(".HTM");

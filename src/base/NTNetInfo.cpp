@@ -1,5 +1,6 @@
 #include "base/NTNetInfo.h"
 
+#include "base/ProgramIdentity.h"
 #include "platform/Hooks.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ QString DialogText(const QString& text)
 QString DialogCaption()
 {
     const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("valdran") : name;
+    return name.isEmpty() ? ProgramName() : name;
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "evaluation/ArchiveScan.h"
 
 #include "base/ZT_Tools.h"
+#include "evaluation/EvaluationTexts.h"
 #include "evaluation/HeaderKeys.h"
 #include "platform/DirectoryEntries.h"
 #include "platform/Hooks.h"
 #include "platform/MessagePump.h"
-#include "platform/OwnTexts.h"
 
 #include <QFontMetrics>
 #include <QSet>
@@ -66,29 +66,29 @@ void SortArchiveNames(QStringList& names)
 
 QString ShortfallText(const TScanShortfall& shortfall, const QString& directory)
 {
-    using platform::OwnText;
-    using platform::TOwnText;
     QStringList paragraphs;
     if (shortfall.ArchivesLeftOut > 0) {
         const int files = shortfall.ArchivesLeftOut;
         const int channels = shortfall.ChannelsLeftOut;
-        paragraphs << OwnText(TOwnText::OverviewFull)
+        using T = TEvaluationText;
+        paragraphs << EvaluationText(T::OverviewFull)
                           .arg(QString::number(platform::MaxGridCount - 1), QString::number(files),
-                               OwnText(files == 1 ? TOwnText::ArchiveFile : TOwnText::ArchiveFiles),
-                               QString::number(channels), OwnText(channels == 1 ? TOwnText::Channel : TOwnText::Channels));
+                               EvaluationText(files == 1 ? T::ArchiveFile : T::ArchiveFiles),
+                               QString::number(channels), EvaluationText(channels == 1 ? T::Channel : T::Channels));
     }
-    auto list = [&](TOwnText intro, const QStringList& names) {
+    auto list = [&](TEvaluationText intro, const QStringList& names) {
         if (names.isEmpty())
             return;
-        QString text = OwnText(intro).arg(directory);
+        QString text = EvaluationText(intro).arg(directory);
         for (qsizetype i = 0; i < names.size() && i < ShortfallNamesShown; ++i)
             text += QStringLiteral("\n  ") + names[i];
         if (names.size() > ShortfallNamesShown)
-            text += QStringLiteral("\n  ") + OwnText(TOwnText::AndSomeMore).arg(names.size() - ShortfallNamesShown);
+            text += QStringLiteral("\n  ")
+                    + EvaluationText(TEvaluationText::AndSomeMore).arg(names.size() - ShortfallNamesShown);
         paragraphs << text;
     };
-    list(TOwnText::FilesGiveNoDevice, shortfall.NoDevice);
-    list(TOwnText::FilesCannotBeRead, shortfall.Unreadable);
+    list(TEvaluationText::FilesGiveNoDevice, shortfall.NoDevice);
+    list(TEvaluationText::FilesCannotBeRead, shortfall.Unreadable);
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 

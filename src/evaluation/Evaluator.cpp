@@ -4,6 +4,7 @@
 #include "base/ZT_Tools.h"
 #include "platform/CharCopy.h"
 #include "evaluation/ArchiveReader.h"
+#include "evaluation/EvaluationTexts.h"
 #include "evaluation/FieldShaping.h"
 #include "evaluation/GridSort.h"
 #include "evaluation/HeadTemplate.h"
@@ -12,7 +13,6 @@
 #include "evaluation/TableModel.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessagePump.h"
-#include "platform/OwnTexts.h"
 #include "platform/StringGrid.h"
 
 #include <algorithm>
@@ -1321,6 +1321,6 @@ QString TEvaluator::UnreadableLinesNote(int count)
 {
     if (count <= 0)
         return QString();
-    return count == 1 ? platform::OwnText(platform::TOwnText::OneLineUnreadable)
-                      : platform::OwnText(platform::TOwnText::SomeLinesUnreadable).arg(count);
+    return count == 1 ? EvaluationText(TEvaluationText::OneLineUnreadable)
+                      : EvaluationText(TEvaluationText::SomeLinesUnreadable).arg(count);
 }

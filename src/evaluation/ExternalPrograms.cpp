@@ -1,5 +1,6 @@
 #include "evaluation/ExternalPrograms.h"
 
+#include "base/ProgramIdentity.h"
 #include "base/ZT_Tools.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPath.h"
@@ -22,7 +23,7 @@ QString ExistingFileNoCase(const QString& directory, const QString& name)
 QString ReadRegistryString(const QString& keyName, const QString& valueName)
 {
     platform::Registry registry(platform::Registry::LocalMachine);
-    if (!registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Morvax\\") + keyName))
+    if (!registry.OpenKeyReadOnly(QStringLiteral("\\Software\\") + ProgramCompany() + QLatin1Char('\\') + keyName))
         return QString();
     QString value = registry.ReadString(valueName, QString());
     registry.CloseKey();

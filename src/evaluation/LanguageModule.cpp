@@ -1,7 +1,7 @@
 #include "evaluation/LanguageModule.h"
 
 #include "base/IniFiler.h"
-#include "evaluation/Settings.h"
+#include "base/ProgramIdentity.h"
 #include "platform/Hooks.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPath.h"
@@ -192,7 +192,7 @@ QString ReadLanguageKey()
         value = ini.ReadString(CommonSection, LanguageKey, QString());
     } else {
         // Written earlier through the settings store's fallback.
-        const TIniFiler store(QString(), settings::Company(), QString(), false);
+        const TIniFiler store(QString(), ProgramCompany(), QString(), false);
         value = store.ReadString(CommonSection, LanguageKey, QString());
     }
     return value.left(LanguageTextMax);
@@ -200,7 +200,7 @@ QString ReadLanguageKey()
 
 void WriteLanguageKey(const QString& value)
 {
-    TIniFiler store(QString(), settings::Company(), QString(), true);
+    TIniFiler store(QString(), ProgramCompany(), QString(), true);
     store.WriteString(CommonSection, LanguageKey, value);
 }
 

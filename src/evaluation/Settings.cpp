@@ -3,6 +3,7 @@
 #include "base/ZT_Tools.h"
 
 #include "base/IniFiler.h"
+#include "base/ProgramIdentity.h"
 #include "platform/FontNames.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPath.h"
@@ -71,7 +72,7 @@ void DefaultArchivePath(TEinstellungen& settings)
 
 void LoadSettings(TEvaluationState& state, TViewState& view, const QString& defaultCounterText)
 {
-    const TIniFiler ini(QString(), settings::Company(), QString(), false);
+    const TIniFiler ini(QString(), ProgramCompany(), QString(), false);
     const TEinstellungen defaults;
     TEinstellungen& s = state.Settings;
 
@@ -123,7 +124,7 @@ void LoadSettings(TEvaluationState& state, TViewState& view, const QString& defa
 
 platform::TWriteFailure SaveSettings(const TEvaluationState& state, const TViewState& view)
 {
-    TIniFiler ini(QString(), settings::Company(), QString(), true);
+    TIniFiler ini(QString(), ProgramCompany(), QString(), true);
     const TEinstellungen& s = state.Settings;
 
     ini.WriteBool(SecSettings, QStringLiteral("Konvert"), view.Konvert);

@@ -39,9 +39,6 @@ constexpr int SplitterMinimum = 30;     // the splitter Trenner's minimum size
 // Sichern der Konfigurationsdatei ... aufgetreten.").
 constexpr uint8_t SaveErrorMessage = 8;
 
-// Company part of the settings store's registry key.
-inline QString Company() { return QStringLiteral("Morvax"); }
-
 // The sibling program's settings file, looked up in the Windows directory.
 inline QString SiblingIniName() { return QStringLiteral("Kelvor.ini"); }
 

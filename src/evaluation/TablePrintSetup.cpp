@@ -1,6 +1,6 @@
 #include "evaluation/TablePrintSetup.h"
 
-#include "platform/OwnTexts.h"
+#include "output/OutputTexts.h"
 
 #include "base/ZT_Tools.h"
 #include "evaluation/HeadTemplate.h"
@@ -157,8 +157,7 @@ QString LeftOutColumnsNote(const QStringList& headers, int orientation)
         return QString();
     // The note stands in the print dialog and the preview's status line: it
     // speaks the program's language, as they do.
-    using platform::TOwnText;
-    const QString remedy = platform::OwnText(orientation == 1 ? TOwnText::RemedySmallerFont
-                                                              : TOwnText::RemedyLandscapeOrSmallerFont);
-    return platform::OwnText(TOwnText::NotOnThePaper).arg(headers.join(QStringLiteral(", ")), remedy);
+    const QString remedy = OutputText(orientation == 1 ? TOutputText::RemedySmallerFont
+                                                       : TOutputText::RemedyLandscapeOrSmallerFont);
+    return OutputText(TOutputText::NotOnThePaper).arg(headers.join(QStringLiteral(", ")), remedy);
 }

@@ -1,32 +1,6 @@
 #include "evaluation/TableReport.h"
 
-#include "platform/FontNames.h"
 #include "platform/StringGrid.h"
-
-#include <cmath>
-
-namespace {
-
-void SetFontOf(TBer_Intf_Basis& report, const QFont& font)
-{
-    TReportFontStyles style = 0;
-    if (font.bold())
-        style |= rfsBold;
-    if (font.italic())
-        style |= rfsItalic;
-    if (font.underline())
-        style |= rfsUnderline;
-    if (font.strikeOut())
-        style |= rfsStrikeOut;
-    double points = font.pointSizeF();
-    if (points <= 0 && font.pixelSize() > 0)
-        points = font.pixelSize() * 72.0 / 96.0;
-    const uint16_t size = uint16_t(std::clamp(std::nearbyint(points), 1.0, 65535.0));
-    // The report's application knows the family, not Qt's name with the foundry.
-    report.SetFont(platform::FontFamilyName(font.family()), size, style);
-}
-
-} // namespace
 
 void FreeTableReport(TBer_Export& chooser, bool& reportOpen)
 {
@@ -50,7 +24,7 @@ TReportExportResult ExportTableToReport(TBer_Export& chooser, uint8_t kind, cons
         return TReportExportResult::NotCreated;
     reportOpen = true;
     try {
-        SetFontOf(*report, input.MemoFont);
+        report->SetFontFrom(input.MemoFont);
         for (const QString& line : input.TitleLines)
             if (!line.isEmpty())
                 report->WriteLine(line);
@@ -61,7 +35,7 @@ TReportExportResult ExportTableToReport(TBer_Export& chooser, uint8_t kind, cons
         report->WriteLine(QString());
         const platform::TStringGridModel* grid = input.Grid;
         if (grid != nullptr && grid->RowCount() > 1 && grid->ColCount() > 1) {
-            SetFontOf(*report, input.GridFont);
+            report->SetFontFrom(input.GridFont);
             report->WriteTable(*grid);
             report->WriteLine(QString());
         }

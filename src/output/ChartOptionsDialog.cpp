@@ -1,5 +1,7 @@
 #include "output/ChartOptionsDialog.h"
 
+#include "platform/ChartPainters.h"
+
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -44,17 +46,6 @@ int LineEntryPenStyle(int entry)
     return entry >= 4 && entry <= 7 ? entry - 3 : 0;
 }
 
-Qt::PenStyle QtPenStyle(int penStyle)
-{
-    switch (penStyle) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-
 void DrawLineEntry(QPainter& painter, const QRect& rect, int entry, bool selected)
 {
     if (entry < 1 || entry >= LineEntryCount)
@@ -67,7 +58,7 @@ void DrawLineEntry(QPainter& painter, const QRect& rect, int entry, bool selecte
     const int top = rect.top();
     const int bottom = rect.top() + rect.height();
     const int y = top + (bottom - top) / 2;
-    QPen pen(selected ? Qt::white : Qt::black, width, QtPenStyle(LineEntryPenStyle(entry)), Qt::FlatCap);
+    QPen pen(selected ? Qt::white : Qt::black, width, chart::PenStyleOf(LineEntryPenStyle(entry)), Qt::FlatCap);
     painter.save();
     painter.setPen(pen);
     painter.drawLine(QPoint(left + 2 + width, y), QPoint(right - 2 - width, y));

@@ -29,10 +29,9 @@ int MarkerEntryOf(const TCurveStyle& curve);
 void StoreMarkerEntry(TCurveStyle& curve, int entry);
 
 // The pen of a line entry 1..7: width in pixels and pen style (0 solid, 1
-// dash, 2 dot, 3 dash-dot, 4 dash-dot-dot).
+// dash, 2 dot, 3 dash-dot, 4 dash-dot-dot; chart::PenStyleOf gives Qt's).
 int LineEntryWidth(int entry);
 int LineEntryPenStyle(int entry);
-Qt::PenStyle QtPenStyle(int penStyle);
 
 // A line entry as the list shows it: a horizontal line through the middle of
 // the entry, 2 pixels and the pen width in from both ends, white while the

@@ -1,15 +1,15 @@
 #include "output/ZT_TabDruck.h"
 
 #include "output/GraphicsSettings.h"
+#include "output/OutputTexts.h"
 #include "platform/FileChars.h"
 #include "platform/Hooks.h"
 #include "platform/MessagePump.h"
 #include "platform/OwnTexts.h"
 #include "platform/PlatformTexts.h"
 #include "platform/PrintCanvas.h"
-#include "platform/PlatformTexts.h"
-#include "platform/SafeFile.h"
 #include "platform/Printer.h"
+#include "platform/SafeFile.h"
 #include "platform/StringGrid.h"
 #include "platform/TextCodec.h"
 
@@ -252,13 +252,9 @@ bool TZT_TabDruck::RunPrinterSetup(int32_t pageCount, const std::function<TPageL
     return answer.Accepted;
 }
 
-bool TZT_TabDruck::PrintTable()
+// The job as the properties stand now.
+TZT_TabDruck::TJob TZT_TabDruck::JobFromProperties() const
 {
-    nothingInRange_ = false;
-    writeFailure_ = {};
-    if (AusgabeGeraet != AG_Drucker)
-        DruckInDatei = false;
-
     TJob job;
     job.LM = DruckSeitenRand_Links;
     job.TM = DruckSeitenRand_Oben;
@@ -290,22 +286,35 @@ bool TZT_TabDruck::PrintTable()
     job.DateText = Datums_Label;
     job.Titles = kopfZeilen_;
     job.Copies = Kopien;
+    return job;
+}
+
+// The table's shape as it stands now: its rows and printed columns.
+void TZT_TabDruck::TakeTableShape(TJob& job) const
+{
+    const platform::TStringGridModel& grid = *table_;
+    job.LastCol = lastPrintedColumn_;
+    job.RowCount = grid.RowCount();
+    job.FixedRows = grid.FixedRows();
+    job.FixedCols = grid.FixedCols();
+    job.Widths.clear();
+    for (int c = 0; c <= job.LastCol; ++c)
+        job.Widths.push_back(grid.ColWidth(c));
+    job.GridPoints = std::max(1, static_cast<int>(std::lround(GridFontPoints(TableFont))));
+}
+
+bool TZT_TabDruck::PrintTable()
+{
+    nothingInRange_ = false;
+    writeFailure_ = {};
+    if (AusgabeGeraet != AG_Drucker)
+        DruckInDatei = false;
+
+    TJob job = JobFromProperties();
     if (!table_)
         return !job.ToFile && job.Target != AG_Drucker;
     const platform::TStringGridModel& grid = *table_;
-    // The table's shape as it stands now (taken again when the copy below
-    // starts over).
-    auto takeShape = [&] {
-        job.LastCol = lastPrintedColumn_;
-        job.RowCount = grid.RowCount();
-        job.FixedRows = grid.FixedRows();
-        job.FixedCols = grid.FixedCols();
-        job.Widths.clear();
-        for (int c = 0; c <= job.LastCol; ++c)
-            job.Widths.push_back(grid.ColWidth(c));
-        job.GridPoints = std::max(1, static_cast<int>(std::lround(GridFontPoints(TableFont))));
-    };
-    takeShape();
+    TakeTableShape(job);
 
     const bool preview = job.Target != AG_Drucker;
     if (preview)
@@ -330,7 +339,7 @@ bool TZT_TabDruck::PrintTable()
     for (int attempt = 0;; ++attempt) {
         const bool letThrough = attempt < PumpedTries;
         if (attempt > 0)
-            takeShape();
+            TakeTableShape(job);
         const uint64_t changes = grid.ContentChanges();
         snap.Cols = job.LastCol + 1;
         snap.Chars.clear();
@@ -370,166 +379,313 @@ bool TZT_TabDruck::PrintTable()
 
 int32_t TZT_TabDruck::CountPages()
 {
-    TJob job;
-    job.LM = DruckSeitenRand_Links;
-    job.TM = DruckSeitenRand_Oben;
-    job.RM = DruckSeitenRand_Rechts;
-    job.BM = DruckSeitenRand_Unten;
-    job.FontHeader = Schrift_SpaltenUeberschriftZeilen;
-    job.FontTitle = Schrift_TabellenUeberschriftZeilen;
-    job.Canvas = Canvas;
-    job.Breite = Breite;
-    job.Hoehe = Hoehe;
-    job.Target = AG_Vorschau;
-    job.LS = Luecke_Senkrecht;
-    job.LW = Luecke_Waagerecht;
-    job.PosNr = Position_SeitenNr;
-    job.PosDate = Position_Datum;
-    job.Titles = kopfZeilen_;
-    job.LastCol = lastPrintedColumn_;
-    job.Von = 1;
-    job.Bis = INT32_MAX;
     if (!table_ || !Canvas) {
         pageCount_ = 1;
         return pageCount_;
     }
-    job.RowCount = table_->RowCount();
-    job.FixedRows = table_->FixedRows();
-    job.FixedCols = table_->FixedCols();
-    for (int c = 0; c <= job.LastCol; ++c)
-        job.Widths.push_back(table_->ColWidth(c));
-    job.GridPoints = std::max(1, static_cast<int>(std::lround(GridFontPoints(TableFont))));
+    // The job a printout of all pages would be: the same columns and rows
+    // per page, nothing drawn.
+    TJob job = JobFromProperties();
+    job.Target = AG_Vorschau;
+    job.ToFile = false;
+    job.Von = 1;
+    job.Bis = INT32_MAX;
+    TakeTableShape(job);
     Run(job, TGridSource{*table_}, true);
     return pageCount_;
 }
+
+// ---- One job: the steps of Run ---------------------------------------------
+
+// The working geometry of one job on its canvas: what the steps share
+// besides the layout that tests read (layout_).
+struct TZT_TabDruck::TPageFrame {
+    bool Printer = false;               // a printout; otherwise the preview
+    int FirstData = 1;                  // the first data row
+    int RowCount = 0;
+    int TitleM = 0;                     // height of an "M" in the title font
+    int UsableWidth = 0;
+    int UsableHeight = 0;
+    int Count = 0;                      // printed columns
+    int RowHeight = 1;
+    int TableTop = 0;                   // top of the first data row
+    int Bottom0 = 0;                    // table bottom before any data row
+    int MaxRows = 0;                    // data rows a full page holds
+    int32_t Pages = 0;                  // pages laid out (none without data rows)
+    int CentreShift = 0;                // a text's offset inside its row
+    int Right = 0;                      // right edge of the table
+    int TitleX = 0;
+    TTextAlign TitleAlign = TTextAlign::Left;
+    QFont TitleFont;
+
+    // The table's bottom on a page whose first data row is r.
+    int BottomOf(int r) const
+    {
+        const int remaining = RowCount - r;
+        return Bottom0 + std::min(remaining, MaxRows) * RowHeight;
+    }
+    // Rows a page starting at row r holds: it is full once the next row's
+    // bottom would reach the table bottom.
+    int RowsOn(int r) const
+    {
+        const int remaining = RowCount - r;
+        const long long t = static_cast<long long>(BottomOf(r)) - TableTop;
+        long long m = (t + RowHeight - 1) / RowHeight - 1;
+        if (t <= 0)
+            m = 1;
+        m = std::max<long long>(1, m);
+        return static_cast<int>(std::min<long long>(m, remaining));
+    }
+};
+
+// The lines of a text file, encoded and written in blocks.
+struct TZT_TabDruck::TTextLines {
+    static constexpr qsizetype BlockSize = 1 << 16;
+    platform::SafeFile& File;
+    QString Line;                       // the line being built
+    QByteArray Buffer;
+    bool Ok = true;                     // every block written so far
+
+    explicit TTextLines(platform::SafeFile& file) : File(file) { Buffer.reserve(BlockSize); }
+    void Flush()
+    {
+        if (!Buffer.isEmpty() && !File.Write(Buffer))
+            Ok = false;
+        Buffer.clear();
+    }
+    void EndLine()
+    {
+        Buffer += platform::EncodeLine(Line);
+        Buffer += "\r\n";
+        Line.clear();
+        if (Buffer.size() >= BlockSize)
+            Flush();
+    }
+};
+
+namespace {
+
+// ';' between the cells of a CSV file, else a TAB: by the extension of the
+// file's own name, never of a directory above it.
+QChar CellSeparator(const QString& name)
+{
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const QString base = name.mid(slash + 1);
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    QString ext = dot >= 0 ? base.mid(dot + 1, 3) : QString();
+    for (QChar& ch : ext)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 32);
+    return ext == QLatin1String("CSV") ? QLatin1Char(';') : QLatin1Char('\t');
+}
+
+// x of a text between x1 and x2 by the cells' alignment, and its alignment.
+int AlignedX(uint8_t align, int gap, int x1, int x2, TTextAlign& a)
+{
+    switch (align) {
+    case da_Links: a = TTextAlign::Left; return x1 + gap;
+    case da_Rechts: a = TTextAlign::Right; return x2 - gap;
+    default: a = TTextAlign::Center; return x1 + RoundHalfEven((x2 - x1) / 2.0);
+    }
+}
+
+// x of the date or page line between x1 and x2 by its position, and its alignment.
+int PositionX(uint8_t pos, int gap, int x1, int x2, TTextAlign& a)
+{
+    switch (pos) {
+    case sp_ObenLinks: case sp_UntenLeft: a = TTextAlign::Left; return x1 + gap;
+    case sp_ObenRechts: case sp_UntenRechts: a = TTextAlign::Right; return x2 - gap;
+    default: a = TTextAlign::Center; return x1 + RoundHalfEven((x2 - x1) / 2.0);
+    }
+}
+
+// The title font at the largest size at which every line is at most `room`
+// wide (at least 1 point); the font itself when they fit already.
+QFont TitleFontThatFits(TPrintCanvas& canvas, const QStringList& titles, const QFont& font, int room)
+{
+    auto widest = [&](const QFont& f) {
+        canvas.SetFont(f);
+        int w = 0;
+        for (const QString& t : titles)
+            w = std::max(w, canvas.TextWidth(t));
+        return w;
+    };
+    const int w = widest(font);
+    if (w <= room)
+        return font;
+    constexpr double MinPoints = 1.0;
+    QFont f = font;
+    auto fits = [&](double points) {
+        f.setPointSizeF(points);
+        return widest(f) <= room;
+    };
+    // Widths do not grow quite in proportion to the size (hinting, whole
+    // pixels): from the proportional guess down to a size that fits, then up
+    // again to the largest one that still does.
+    double hi = FontPointSize(font);
+    double lo = MinPoints;
+    for (double guess = hi * room / w; guess > MinPoints; guess *= 0.97) {
+        if (fits(guess)) {
+            lo = guess;
+            break;
+        }
+        hi = guess;
+    }
+    for (int step = 0; step < 12 && hi - lo > 0.01; ++step) {
+        const double mid = (lo + hi) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    QFont fitted = font;
+    fitted.setPointSizeF(lo);
+    return fitted;
+}
+
+} // namespace
 
 // One layout for every page: the job's geometry, fonts and columns. Drawing
 // pages, counting them and writing the text file all go through here.
 template <class Source>
 bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
 {
-    const bool toFile = job.ToFile;
-    const bool printer = job.Target == AG_Drucker && !toFile;
-    const bool preview = !printer && !toFile;
-    TPrintCanvas* canvas = job.Canvas;
-    TLayout& L = layout_;
-    L = TLayout{};
-
-    const int headerRows = job.FixedRows > 0 ? job.FixedRows : 1;
-    const int firstData = headerRows;
-    L.HeaderRows = headerRows;
-    L.LastPrintedColumn = job.LastCol;
-
-    if (toFile) {
-        pageCount_ = 1;
-        // The whole table is page 1 of a text file: a range after it would
-        // write an empty file; nothing is touched, and the caller says so.
-        if (job.Von > 1 || job.Bis < 1) {
-            nothingInRange_ = true;
-            return false;
-        }
-        TBusyCursor busy;
-        QString name = job.FileName;
-        if (name.isEmpty()) {
-            writeFailure_ = {QString(), platform::PlatformText(platform::TPlatformText::WriteNoName)};
-            return false;
-        }
-        // The extension of the file's own name, never of a directory above it.
-        const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-        const QString base = name.mid(slash + 1);
-        const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
-        QString ext = dot >= 0 ? base.mid(dot + 1, 3) : QString();
-        for (QChar& ch : ext)
-            if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-                ch = QChar(ch.unicode() - 32);
-        const QChar sep = ext == QLatin1String("CSV") ? QLatin1Char(';') : QLatin1Char('\t');
-
-        platform::SafeFile file(name);
-        if (!file.Open()) {
-            writeFailure_ = file.Failure();
-            return false;
-        }
-        // The whole table is page 1 of a text file.
-        const bool inRange = job.Von <= 1 && 1 <= job.Bis;
-        QByteArray buffer;
-        buffer.reserve(1 << 16);
-        bool ok = true;
-        auto flush = [&] {
-            if (!buffer.isEmpty() && !file.Write(buffer))
-                ok = false;
-            buffer.clear();
-        };
-        QString line;
-        auto endLine = [&] {
-            buffer += platform::EncodeLine(line);
-            buffer += "\r\n";
-            line.clear();
-            if (buffer.size() >= (1 << 16))
-                flush();
-        };
-        auto writeRow = [&](int r, bool data) {
-            for (int c = 0; c <= job.LastCol; ++c) {
-                const bool last = c == job.LastCol;
-                if (!last && job.Widths[std::size_t(c)] == 0)
-                    continue;
-                QStringView cell = source.Cell(c, r);
-                if (data && TrimCellsInFile)
-                    cell = TrimmedControl(cell);
-                // A line break inside a cell would start a new row for every
-                // reader of the file: it becomes a blank.
-                QString oneLine;
-                if (platform::HasLineBreak(cell)) {
-                    oneLine = platform::OneLineText(cell);
-                    cell = oneLine;
-                }
-                // Each cell with its separator is cut to 255 characters.
-                const qsizetype room = last ? 255 : 254;
-                line += cell.left(std::min<qsizetype>(cell.size(), room));
-                if (!last)
-                    line += sep;
-            }
-            endLine();
-        };
-        platform::MessagePump& pump = platform::MessagePump::Default();
-        if (inRange && firstData < job.RowCount && job.LastCol >= 0) {
-            for (const QString& t : job.Titles) {
-                line = platform::OneLineText(TrimmedControl(t));
-                endLine();
-            }
-            for (int h = 0; h < headerRows; ++h)
-                writeRow(h, false);
-            for (int r = firstData; r < job.RowCount && ok; ++r) {
-                writeRow(r, true);
-                pump.Pump();
-            }
-        }
-        flush();
-        if (!ok)
-            file.Fail(QString());
-        if (!file.Commit()) {
-            writeFailure_ = file.Failure();
-            return false;
-        }
-        return true;
-    }
-
-    if (!canvas)
+    layout_ = TLayout{};
+    layout_.HeaderRows = job.FixedRows > 0 ? job.FixedRows : 1;
+    layout_.LastPrintedColumn = job.LastCol;
+    if (job.ToFile)
+        return WriteTextFile(job, source);
+    if (!job.Canvas)
         return false;
 
-    // Geometry, measured on the target canvas.
+    TPageFrame frame = MeasureRows(job);
+    PlanColumns(job, frame);
+    LeaveOffColumns(job, source, frame);
+    PlanPages(job, frame);
+    pageCount_ = std::max<int32_t>(1, frame.Pages);
+    if (drawNothing)
+        return true;
+
+    TBusyCursor busy;
+    if (!BeginJob(job, frame))
+        return false;
+    FitTitleLines(job, frame);
+    const bool drawn = DrawPages(job, source, frame);
+    return frame.Printer ? EndJob(job, drawn) : drawn;
+}
+
+// ---- The text file ----------------------------------------------------------
+
+// The title lines, the header rows and the data rows, one line each, cells
+// between separators; written whole or not at all.
+template <class Source>
+bool TZT_TabDruck::WriteTextFile(const TJob& job, const Source& source)
+{
+    pageCount_ = 1;
+    // The whole table is page 1 of a text file: a range after it would
+    // write an empty file; nothing is touched, and the caller says so.
+    if (job.Von > 1 || job.Bis < 1) {
+        nothingInRange_ = true;
+        return false;
+    }
+    TBusyCursor busy;
+    if (job.FileName.isEmpty()) {
+        writeFailure_ = {QString(), platform::PlatformText(platform::TPlatformText::WriteNoName)};
+        return false;
+    }
+    platform::SafeFile file(job.FileName);
+    if (!file.Open()) {
+        writeFailure_ = file.Failure();
+        return false;
+    }
+    TTextLines lines(file);
+    if (layout_.HeaderRows < job.RowCount && job.LastCol >= 0)
+        WriteTableLines(lines, job, source, CellSeparator(job.FileName));
+    lines.Flush();
+    if (!lines.Ok)
+        file.Fail(QString());
+    if (!file.Commit()) {
+        writeFailure_ = file.Failure();
+        return false;
+    }
+    return true;
+}
+
+template <class Source>
+void TZT_TabDruck::WriteTableLines(TTextLines& lines, const TJob& job, const Source& source, QChar sep) const
+{
+    for (const QString& t : job.Titles) {
+        lines.Line = platform::OneLineText(TrimmedControl(t));
+        lines.EndLine();
+    }
+    const int headerRows = layout_.HeaderRows;
+    for (int h = 0; h < headerRows; ++h)
+        WriteRowLine(lines, job, source, h, false, sep);
+    platform::MessagePump& pump = platform::MessagePump::Default();
+    for (int r = headerRows; r < job.RowCount && lines.Ok; ++r) {
+        WriteRowLine(lines, job, source, r, true, sep);
+        pump.Pump();
+    }
+}
+
+// Row r as one line: the columns of screen width above 0 and always the last.
+template <class Source>
+void TZT_TabDruck::WriteRowLine(TTextLines& lines, const TJob& job, const Source& source, int r, bool data,
+                                QChar sep) const
+{
+    for (int c = 0; c <= job.LastCol; ++c) {
+        const bool last = c == job.LastCol;
+        if (!last && job.Widths[std::size_t(c)] == 0)
+            continue;
+        QStringView cell = source.Cell(c, r);
+        if (data && TrimCellsInFile)
+            cell = TrimmedControl(cell);
+        // A line break inside a cell would start a new row for every
+        // reader of the file: it becomes a blank.
+        QString oneLine;
+        if (platform::HasLineBreak(cell)) {
+            oneLine = platform::OneLineText(cell);
+            cell = oneLine;
+        }
+        // Each cell with its separator is cut to 255 characters.
+        const qsizetype room = last ? 255 : 254;
+        lines.Line += cell.left(std::min<qsizetype>(cell.size(), room));
+        if (!last)
+            lines.Line += sep;
+    }
+    lines.EndLine();
+}
+
+// ---- The page layout --------------------------------------------------------
+
+// Row height and character width, measured on the target canvas, and the
+// room the margins leave.
+TZT_TabDruck::TPageFrame TZT_TabDruck::MeasureRows(const TJob& job)
+{
+    TPrintCanvas* canvas = job.Canvas;
+    TPageFrame frame;
+    frame.Printer = job.Target == AG_Drucker;
+    frame.FirstData = layout_.HeaderRows;
+    frame.RowCount = job.RowCount;
     canvas->SetFont(job.FontTitle);
-    const int titleM = canvas->TextHeight(QStringLiteral("M"));
+    frame.TitleM = canvas->TextHeight(QStringLiteral("M"));
     canvas->SetFont(job.FontHeader);
     const int rh = std::max(1, Percent(canvas->TextHeight(QStringLiteral("M")), job.LW));
-    const int cw = canvas->TextWidth(QStringLiteral("E")) - 1;
-    L.RowHeight = rh;
-    L.CharWidth = cw;
-    const int usableW = job.Breite - job.LM - job.RM;
-    const int usableH = job.Hoehe - job.BM - rh - job.LW;
+    layout_.RowHeight = rh;
+    layout_.CharWidth = canvas->TextWidth(QStringLiteral("E")) - 1;
+    frame.UsableWidth = job.Breite - job.LM - job.RM;
+    frame.UsableHeight = job.Hoehe - job.BM - rh - job.LW;
+    frame.RowHeight = rh;
+    frame.CentreShift = (Percent(rh, job.LW) - rh) / 2;
+    return frame;
+}
 
-    // Column plan.
-    std::vector<int>& X = L.X;
-    std::vector<int>& cols = L.Columns;
+// The printed columns' left edges by their screen widths; the columns that
+// do not fit the usable width are left out.
+void TZT_TabDruck::PlanColumns(const TJob& job, TPageFrame& frame)
+{
+    std::vector<int>& X = layout_.X;
+    std::vector<int>& cols = layout_.Columns;
     X.assign(2, 0);
     cols.assign(1, -1);
     X[1] = job.Frame ? 1 : 0;
@@ -537,7 +693,7 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
         const int w = job.Widths[std::size_t(c)];
         if (w == 0)
             continue;
-        const int pw = (w + 10) * cw / job.GridPoints + 10;
+        const int pw = (w + 10) * layout_.CharWidth / job.GridPoints + 10;
         X.push_back(X.back() + pw + job.LS);
         cols.push_back(c);
     }
@@ -545,30 +701,45 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
     int lastCol = job.LastCol;
     // Columns that do not fit are left out; a column of width 0 was never
     // laid out, so stepping past it keeps the count.
-    while (count >= 0 && X[std::size_t(count) + 1] > usableW && lastCol > 0) {
+    while (count >= 0 && X[std::size_t(count) + 1] > frame.UsableWidth && lastCol > 0) {
         if (job.Widths[std::size_t(lastCol)] != 0 && count > 0)
             --count;
         --lastCol;
     }
-    // The shown columns left off, by their header texts, so the user can be
-    // told what the paper does not hold.
-    for (std::size_t n = std::size_t(count) + 1; n < cols.size(); ++n) {
+    frame.Count = count;
+    layout_.LastPrintedColumn = lastCol;
+}
+
+// The shown columns left off, by their header texts, so the user can be
+// told what the paper does not hold; the plan keeps the printed ones.
+template <class Source>
+void TZT_TabDruck::LeaveOffColumns(const TJob& job, const Source& source, TPageFrame& frame)
+{
+    TLayout& L = layout_;
+    const std::size_t count = std::size_t(frame.Count);
+    for (std::size_t n = count + 1; n < L.Columns.size(); ++n) {
         QStringList parts;
-        for (int h = 0; h < headerRows; ++h) {
-            const QStringView t = TrimmedControl(source.Cell(cols[n], h));
+        for (int h = 0; h < L.HeaderRows; ++h) {
+            const QStringView t = TrimmedControl(source.Cell(L.Columns[n], h));
             if (!t.isEmpty())
                 parts << t.toString();
         }
-        L.LeftOutHeaders << (parts.isEmpty() ? platform::OwnText(platform::TOwnText::NthColumn).arg(cols[n])
+        L.LeftOutHeaders << (parts.isEmpty() ? OutputText(TOutputText::NthColumn).arg(L.Columns[n])
                                              : parts.join(QLatin1Char(' ')));
     }
-    X.resize(std::size_t(count) + 2);
-    cols.resize(std::size_t(count) + 1);
-    L.LastPrintedColumn = lastCol;
+    L.X.resize(count + 2);
+    L.Columns.resize(count + 1);
+    frame.Right = L.X[count + 1] + job.LM;
+}
 
-    // Page geometry: the same on every page.
-    const int titleLH = Percent(titleM, job.LW);
-    const int headerHeight = headerRows * rh + job.LW;
+// Where the table begins and ends on every page, and how many pages its data
+// rows fill.
+void TZT_TabDruck::PlanPages(const TJob& job, TPageFrame& frame)
+{
+    TLayout& L = layout_;
+    const int rh = frame.RowHeight;
+    const int titleLH = Percent(frame.TitleM, job.LW);
+    const int headerHeight = L.HeaderRows * rh + job.LW;
     int tableTop = job.TM + headerHeight;
     const bool topLines = (job.PosDate >= 1 && job.PosDate <= 3) || (job.PosNr >= 1 && job.PosNr <= 3);
     if (!job.Titles.isEmpty() || topLines)
@@ -576,41 +747,31 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
     L.TitleLineHeight = titleLH;
     L.HeaderHeight = headerHeight;
     L.TableTop = tableTop;
-    const int bottom0 = tableTop + job.LW / 2;
-    const long long room = static_cast<long long>(usableH) - job.LW - bottom0;
-    const int kmax = room >= 0 ? static_cast<int>(room / rh) : 0;
-    L.TableBottomFull = bottom0 + kmax * rh;
-    auto bottomOf = [&](int r) {
-        const int remaining = job.RowCount - r;
-        return bottom0 + std::min(remaining, kmax) * rh;
-    };
-    // Rows a page starting at row r holds: it is full once the next row's
-    // bottom would reach the table bottom.
-    auto rowsOn = [&](int r) {
-        const int remaining = job.RowCount - r;
-        const long long t = static_cast<long long>(bottomOf(r)) - tableTop;
-        long long m = (t + rh - 1) / rh - 1;
-        if (t <= 0)
-            m = 1;
-        m = std::max<long long>(1, m);
-        return static_cast<int>(std::min<long long>(m, remaining));
-    };
-    L.RowsPerPage = job.RowCount - firstData > 0 ? rowsOn(firstData) : 0;
+    frame.TableTop = tableTop;
+    frame.Bottom0 = tableTop + job.LW / 2;
+    const long long room = static_cast<long long>(frame.UsableHeight) - job.LW - frame.Bottom0;
+    frame.MaxRows = room >= 0 ? static_cast<int>(room / rh) : 0;
+    L.TableBottomFull = frame.Bottom0 + frame.MaxRows * rh;
+    L.RowsPerPage = job.RowCount - frame.FirstData > 0 ? frame.RowsOn(frame.FirstData) : 0;
 
-    int32_t pages = 0;
-    for (int r = firstData; r < job.RowCount; r += rowsOn(r))
-        ++pages;
-    pageCount_ = std::max<int32_t>(1, pages);
-    if (drawNothing)
-        return true;
+    frame.Pages = 0;
+    for (int r = frame.FirstData; r < job.RowCount; r += frame.RowsOn(r))
+        ++frame.Pages;
+}
 
-    const int32_t von = std::max<int32_t>(1, job.Von);
-    const int32_t bis = job.Bis;
-    TBusyCursor busy;
-    if (printer) {
+// ---- Drawing the pages ------------------------------------------------------
+
+// A printout's job begins, the preview's page is cleared; then the pen and
+// the font every page starts with. False when nothing of the range exists or
+// the job cannot begin.
+bool TZT_TabDruck::BeginJob(const TJob& job, const TPageFrame& frame)
+{
+    TPrintCanvas* canvas = job.Canvas;
+    if (frame.Printer) {
         // Nothing of the range exists: no job, and no blank sheet; the
         // caller tells the user that nothing was printed.
-        if (von > pages || von > bis) {
+        const int32_t von = std::max<int32_t>(1, job.Von);
+        if (von > frame.Pages || von > job.Bis) {
             nothingInRange_ = true;
             return false;
         }
@@ -634,184 +795,193 @@ bool TZT_TabDruck::Run(TJob& job, const Source& source, bool drawNothing)
     canvas->SetPenColor(Qt::black);
     canvas->SetBackgroundTransparent(true);
     canvas->SetFont(job.FontHeader);
+    return true;
+}
 
-    auto alignedX = [&](int x1, int x2, TTextAlign& a) {
-        switch (job.Align) {
-        case da_Links: a = TTextAlign::Left; return x1 + job.LS;
-        case da_Rechts: a = TTextAlign::Right; return x2 - job.LS;
-        default: a = TTextAlign::Center; return x1 + RoundHalfEven((x2 - x1) / 2.0);
-        }
-    };
-    auto positionX = [&](uint8_t pos, int x1, int x2, TTextAlign& a) {
-        switch (pos) {
-        case sp_ObenLinks: case sp_UntenLeft: a = TTextAlign::Left; return x1 + job.LS;
-        case sp_ObenRechts: case sp_UntenRechts: a = TTextAlign::Right; return x2 - job.LS;
-        default: a = TTextAlign::Center; return x1 + RoundHalfEven((x2 - x1) / 2.0);
-        }
-    };
-    // Title lines: all at the place the alignment gives them between the
-    // margins, in one font. When a line is wider than the room that place
-    // leaves, the font is the title font at the largest size at which every
-    // line fits: the lines keep one size and stay in line, and nothing runs
-    // off the paper.
-    TTextAlign titleAlign = TTextAlign::Left;
-    const int titleX = alignedX(job.LM, usableW, titleAlign);
-    QFont titleFont = job.FontTitle;
-    if (!job.Titles.isEmpty()) {
-        const int paperRight = job.Breite - job.RM;
-        int room = 0;
-        switch (titleAlign) {
-        case TTextAlign::Left: room = paperRight - titleX; break;
-        case TTextAlign::Right: room = titleX - job.LM; break;
-        default: room = 2 * std::min(titleX - job.LM, paperRight - titleX); break;
-        }
-        room = std::max(1, room);
-        auto widest = [&](const QFont& f) {
-            canvas->SetFont(f);
-            int w = 0;
-            for (const QString& t : job.Titles)
-                w = std::max(w, canvas->TextWidth(t));
-            return w;
-        };
-        const int w = widest(titleFont);
-        if (w > room) {
-            constexpr double MinPoints = 1.0;
-            QFont f = titleFont;
-            auto fits = [&](double points) {
-                f.setPointSizeF(points);
-                return widest(f) <= room;
-            };
-            // Widths do not grow quite in proportion to the size (hinting,
-            // whole pixels): from the proportional guess down to a size that
-            // fits, then up again to the largest one that still does.
-            double hi = FontPointSize(job.FontTitle);
-            double lo = MinPoints;
-            for (double guess = hi * room / w; guess > MinPoints; guess *= 0.97) {
-                if (fits(guess)) {
-                    lo = guess;
-                    break;
-                }
-                hi = guess;
-            }
-            for (int step = 0; step < 12 && hi - lo > 0.01; ++step) {
-                const double mid = (lo + hi) / 2;
-                if (fits(mid))
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-            titleFont.setPointSizeF(lo);
-        }
-        canvas->SetFont(job.FontHeader);
+// Title lines: all at the place the alignment gives them between the
+// margins, in one font. When a line is wider than the room that place leaves,
+// the font is the title font at the largest size at which every line fits:
+// the lines keep one size and stay in line, and nothing runs off the paper.
+void TZT_TabDruck::FitTitleLines(const TJob& job, TPageFrame& frame) const
+{
+    frame.TitleX = AlignedX(job.Align, job.LS, job.LM, frame.UsableWidth, frame.TitleAlign);
+    frame.TitleFont = job.FontTitle;
+    if (job.Titles.isEmpty())
+        return;
+    const int paperRight = job.Breite - job.RM;
+    int room = 0;
+    switch (frame.TitleAlign) {
+    case TTextAlign::Left: room = paperRight - frame.TitleX; break;
+    case TTextAlign::Right: room = frame.TitleX - job.LM; break;
+    default: room = 2 * std::min(frame.TitleX - job.LM, paperRight - frame.TitleX); break;
     }
-    const int centreShift = (Percent(rh, job.LW) - rh) / 2;
-    const int right = X[std::size_t(count) + 1] + job.LM;
+    frame.TitleFont = TitleFontThatFits(*job.Canvas, job.Titles, job.FontTitle, std::max(1, room));
+    job.Canvas->SetFont(job.FontHeader);
+}
 
-    auto drawHead = [&](int32_t page, int tableBottom) {
-        TTextAlign a;
-        if (!job.Titles.isEmpty() || job.PosDate != 0 || job.PosNr != 0)
-            canvas->SetFont(job.FontDate);
-        if (job.PosDate != 0) {
-            const int x = positionX(job.PosDate, job.LM, usableW, a);
-            const int y = job.PosDate >= 4 ? usableH : job.TM;
-            canvas->TextOut(x, y, job.DateText, a);
-        }
-        if (job.PosNr != 0) {
-            const int x = positionX(job.PosNr, job.LM, usableW, a);
-            const int y = job.PosNr >= 4 ? usableH - job.LW : job.TM;
-            canvas->TextOut(x, y, QStringLiteral("Seite ") + QString::number(static_cast<long long>(page) + job.Offset), a);
-        }
-        if (!job.Titles.isEmpty())
-            canvas->SetFont(titleFont);
-        for (qsizetype i = 0; i < job.Titles.size(); ++i)
-            canvas->TextOut(titleX, job.TM + int(i) * titleLH, job.Titles[i], titleAlign);
-        const int headTop = tableTop - headerHeight;
-        if (job.Frame) {
-            canvas->SetPenWidth(2);
-            canvas->Rectangle(job.LM, headTop, right + 2, tableBottom);
-        }
-        if (job.ColLines) {
-            int k = job.FixedCols + 1;
-            if (!job.Widths.empty() && job.Widths[0] == 0)
-                k = job.FixedCols;
-            k = std::max(1, k);
-            if (k <= count + 1) {
-                canvas->SetPenWidth(job.Frame ? 2 : 1);
-                const int xk = X[std::size_t(k)] + job.LM + 1;
-                canvas->Line(xk, headTop, xk, tableBottom - 1);
-            }
-            canvas->SetPenWidth(1);
-            for (int j = k + 1; j <= count; ++j) {
-                const int xj = X[std::size_t(j)] + job.LM + 1;
-                canvas->Line(xj, headTop, xj, tableBottom);
-            }
-        }
-        canvas->SetFont(job.FontHeader);
-        for (int h = 0; h < headerRows; ++h) {
-            const int y = headTop + h * rh + centreShift + job.LW / 2;
-            for (int n = 1; n <= count; ++n) {
-                const int x1 = X[std::size_t(n)], x2 = X[std::size_t(n) + 1];
-                const int x = alignedX(x1, x2, a) + job.LM;
-                const QRect clip(x1 + job.LM + job.LS, y, x2 - x1 - job.LS, tableTop - job.LW - y);
-                canvas->TextRect(clip, x, y, source.Cell(cols[std::size_t(n)], h).toString(), a);
-            }
-        }
-        if (job.RowLines) {
-            canvas->SetPenWidth(2);
-            canvas->Line(job.LM, tableTop, right, tableTop);
-            canvas->SetPenWidth(1);
-        }
-    };
-
-    platform::MessagePump& pump = platform::MessagePump::Default();
+// The pages of the range, each copy after the other; new pages only between
+// pages drawn. False when the canvas refused a new page.
+template <class Source>
+bool TZT_TabDruck::DrawPages(const TJob& job, const Source& source, const TPageFrame& frame)
+{
+    TPrintCanvas* canvas = job.Canvas;
+    const int32_t von = std::max<int32_t>(1, job.Von);
+    const int32_t bis = job.Bis;
     bool ok = true;
-    QString text;
     // Copies repeat the range within the one job: a PDF file holds them all.
-    const int copies = printer ? std::max(1, job.Copies) : 1;
+    const int copies = frame.Printer ? std::max(1, job.Copies) : 1;
     for (int copy = 0; copy < copies; ++copy) {
         if (copy > 0)
             ok = canvas->NewPage() && ok;
         int32_t page = 1;
-        for (int r = firstData; r < job.RowCount && page <= bis; ++page) {
-            const int m = rowsOn(r);
+        for (int r = frame.FirstData; r < job.RowCount && page <= bis; ++page) {
+            const int m = frame.RowsOn(r);
             if (page >= von) {
-                drawHead(page, bottomOf(r));
-                canvas->SetFont(job.FontData);
-                for (int i = 0; i < m; ++i) {
-                    const int rowTop = tableTop + i * rh;
-                    const int y = rowTop + centreShift;
-                    TTextAlign a;
-                    for (int n = 1; n <= count; ++n) {
-                        const int x1 = X[std::size_t(n)], x2 = X[std::size_t(n) + 1];
-                        const int x = alignedX(x1, x2, a) + job.LM;
-                        const QRect clip(x1 + job.LM + job.LS, y, x2 - x1 - job.LS, rowTop + rh - 1 - y);
-                        const QStringView cell = source.Cell(cols[std::size_t(n)], r + i);
-                        if (!cell.isEmpty()) {
-                            text = cell.toString();
-                            canvas->TextRect(clip, x, y, text, a);
-                        }
-                    }
-                    if (job.RowLines)
-                        canvas->Line(job.LM, rowTop, right, rowTop);
-                    // A preview page is drawn in one go, with no input let through.
-                    if (!preview)
-                        pump.Pump();
-                }
+                DrawPageHead(job, source, frame, page, frame.BottomOf(r));
+                DrawDataRows(job, source, frame, r, m);
             }
             r += m;
             if (page >= von && page < bis && r < job.RowCount) {
-                if (printer)
+                if (frame.Printer)
                     ok = canvas->NewPage() && ok;
                 else
                     canvas->FillPageWhite();
             }
         }
     }
-    if (printer) {
-        pump.PumpNow();
-        ok = canvas->EndDoc() && ok;
-        if (!ok)
-            writeFailure_ = canvas->FileFailure();
+    return ok;
+}
+
+// Everything of a page but its data rows.
+template <class Source>
+void TZT_TabDruck::DrawPageHead(const TJob& job, const Source& source, const TPageFrame& frame, int32_t page,
+                                int tableBottom) const
+{
+    const int headTop = frame.TableTop - layout_.HeaderHeight;
+    DrawDateAndPageLines(job, frame, page);
+    DrawTitleLines(job, frame);
+    DrawTableLines(job, frame, headTop, tableBottom);
+    DrawHeaderRows(job, source, frame, headTop);
+}
+
+void TZT_TabDruck::DrawDateAndPageLines(const TJob& job, const TPageFrame& frame, int32_t page) const
+{
+    TPrintCanvas* canvas = job.Canvas;
+    TTextAlign a;
+    if (!job.Titles.isEmpty() || job.PosDate != 0 || job.PosNr != 0)
+        canvas->SetFont(job.FontDate);
+    if (job.PosDate != 0) {
+        const int x = PositionX(job.PosDate, job.LS, job.LM, frame.UsableWidth, a);
+        const int y = job.PosDate >= 4 ? frame.UsableHeight : job.TM;
+        canvas->TextOut(x, y, job.DateText, a);
     }
+    if (job.PosNr != 0) {
+        const int x = PositionX(job.PosNr, job.LS, job.LM, frame.UsableWidth, a);
+        const int y = job.PosNr >= 4 ? frame.UsableHeight - job.LW : job.TM;
+        canvas->TextOut(x, y, QStringLiteral("Seite ") + QString::number(static_cast<long long>(page) + job.Offset), a);
+    }
+}
+
+void TZT_TabDruck::DrawTitleLines(const TJob& job, const TPageFrame& frame) const
+{
+    if (job.Titles.isEmpty())
+        return;
+    job.Canvas->SetFont(frame.TitleFont);
+    for (qsizetype i = 0; i < job.Titles.size(); ++i)
+        job.Canvas->TextOut(frame.TitleX, job.TM + int(i) * layout_.TitleLineHeight, job.Titles[i], frame.TitleAlign);
+}
+
+// The frame around header and data, and the lines between the columns: a
+// stronger one after the fixed columns.
+void TZT_TabDruck::DrawTableLines(const TJob& job, const TPageFrame& frame, int headTop, int tableBottom) const
+{
+    TPrintCanvas* canvas = job.Canvas;
+    const std::vector<int>& X = layout_.X;
+    if (job.Frame) {
+        canvas->SetPenWidth(2);
+        canvas->Rectangle(job.LM, headTop, frame.Right + 2, tableBottom);
+    }
+    if (!job.ColLines)
+        return;
+    int k = job.FixedCols + 1;
+    if (!job.Widths.empty() && job.Widths[0] == 0)
+        k = job.FixedCols;
+    k = std::max(1, k);
+    if (k <= frame.Count + 1) {
+        canvas->SetPenWidth(job.Frame ? 2 : 1);
+        const int xk = X[std::size_t(k)] + job.LM + 1;
+        canvas->Line(xk, headTop, xk, tableBottom - 1);
+    }
+    canvas->SetPenWidth(1);
+    for (int j = k + 1; j <= frame.Count; ++j) {
+        const int xj = X[std::size_t(j)] + job.LM + 1;
+        canvas->Line(xj, headTop, xj, tableBottom);
+    }
+}
+
+// The column header rows, each cell clipped to its column, and the line
+// under them.
+template <class Source>
+void TZT_TabDruck::DrawHeaderRows(const TJob& job, const Source& source, const TPageFrame& frame, int headTop) const
+{
+    TPrintCanvas* canvas = job.Canvas;
+    const TLayout& L = layout_;
+    TTextAlign a;
+    canvas->SetFont(job.FontHeader);
+    for (int h = 0; h < L.HeaderRows; ++h) {
+        const int y = headTop + h * frame.RowHeight + frame.CentreShift + job.LW / 2;
+        for (int n = 1; n <= frame.Count; ++n) {
+            const int x1 = L.X[std::size_t(n)], x2 = L.X[std::size_t(n) + 1];
+            const int x = AlignedX(job.Align, job.LS, x1, x2, a) + job.LM;
+            const QRect clip(x1 + job.LM + job.LS, y, x2 - x1 - job.LS, frame.TableTop - job.LW - y);
+            canvas->TextRect(clip, x, y, source.Cell(L.Columns[std::size_t(n)], h).toString(), a);
+        }
+    }
+    if (job.RowLines) {
+        canvas->SetPenWidth(2);
+        canvas->Line(job.LM, frame.TableTop, frame.Right, frame.TableTop);
+        canvas->SetPenWidth(1);
+    }
+}
+
+// The data rows first .. first + rows - 1 of a page, each cell clipped to
+// its column; a printout lets messages through after each row.
+template <class Source>
+void TZT_TabDruck::DrawDataRows(const TJob& job, const Source& source, const TPageFrame& frame, int first,
+                                int rows) const
+{
+    TPrintCanvas* canvas = job.Canvas;
+    const TLayout& L = layout_;
+    const int rh = frame.RowHeight;
+    platform::MessagePump& pump = platform::MessagePump::Default();
+    canvas->SetFont(job.FontData);
+    for (int i = 0; i < rows; ++i) {
+        const int rowTop = frame.TableTop + i * rh;
+        const int y = rowTop + frame.CentreShift;
+        TTextAlign a;
+        for (int n = 1; n <= frame.Count; ++n) {
+            const int x1 = L.X[std::size_t(n)], x2 = L.X[std::size_t(n) + 1];
+            const int x = AlignedX(job.Align, job.LS, x1, x2, a) + job.LM;
+            const QRect clip(x1 + job.LM + job.LS, y, x2 - x1 - job.LS, rowTop + rh - 1 - y);
+            const QStringView cell = source.Cell(L.Columns[std::size_t(n)], first + i);
+            if (!cell.isEmpty())
+                canvas->TextRect(clip, x, y, cell.toString(), a);
+        }
+        if (job.RowLines)
+            canvas->Line(job.LM, rowTop, frame.Right, rowTop);
+        // A preview page is drawn in one go, with no input let through.
+        if (frame.Printer)
+            pump.Pump();
+    }
+}
+
+// The printout's job ends; a file that could not be written is told with
+// its reason.
+bool TZT_TabDruck::EndJob(const TJob& job, bool drawn)
+{
+    platform::MessagePump::Default().PumpNow();
+    const bool ok = job.Canvas->EndDoc() && drawn;
+    if (!ok)
+        writeFailure_ = job.Canvas->FileFailure();
     return ok;
 }

@@ -167,8 +167,35 @@ public:
 private:
     struct TJob;
     struct TSnapshot;
+    struct TPageFrame;
+    struct TTextLines;
+    TJob JobFromProperties() const;
+    void TakeTableShape(TJob& job) const;
     template <class Source> bool Run(TJob& job, const Source& source, bool drawNothing);
-    bool WriteTextFile(TJob& job);
+    // The steps of Run.
+    template <class Source> bool WriteTextFile(const TJob& job, const Source& source);
+    template <class Source>
+    void WriteTableLines(TTextLines& lines, const TJob& job, const Source& source, QChar sep) const;
+    template <class Source>
+    void WriteRowLine(TTextLines& lines, const TJob& job, const Source& source, int r, bool data, QChar sep) const;
+    TPageFrame MeasureRows(const TJob& job);
+    void PlanColumns(const TJob& job, TPageFrame& frame);
+    template <class Source> void LeaveOffColumns(const TJob& job, const Source& source, TPageFrame& frame);
+    void PlanPages(const TJob& job, TPageFrame& frame);
+    bool BeginJob(const TJob& job, const TPageFrame& frame);
+    void FitTitleLines(const TJob& job, TPageFrame& frame) const;
+    template <class Source> bool DrawPages(const TJob& job, const Source& source, const TPageFrame& frame);
+    template <class Source>
+    void DrawPageHead(const TJob& job, const Source& source, const TPageFrame& frame, int32_t page,
+                      int tableBottom) const;
+    void DrawDateAndPageLines(const TJob& job, const TPageFrame& frame, int32_t page) const;
+    void DrawTitleLines(const TJob& job, const TPageFrame& frame) const;
+    void DrawTableLines(const TJob& job, const TPageFrame& frame, int headTop, int tableBottom) const;
+    template <class Source>
+    void DrawHeaderRows(const TJob& job, const Source& source, const TPageFrame& frame, int headTop) const;
+    template <class Source>
+    void DrawDataRows(const TJob& job, const Source& source, const TPageFrame& frame, int first, int rows) const;
+    bool EndJob(const TJob& job, bool drawn);
 
     platform::TStringGridModel* table_ = nullptr;
     int lastPrintedColumn_ = -1;

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -96,6 +97,53 @@ void SetSystemDecimalSeparatorOverride(QChar separator)
     g_separatorOverride = separator;
 }
 
+bool ReadBracketedNumber(QStringView t, double& value)
+{
+    if (t.size() < 3 || t.front() != u'(' || t.back() != u')')
+        return false;
+    return ConvertReportNumber(TrimCellText(t.mid(1, t.size() - 2)), value);
+}
+
+int NumberDecimals(QStringView number)
+{
+    qsizetype p = number.indexOf(QLatin1Char('.'));
+    if (p < 0)
+        p = number.indexOf(QLatin1Char(','));
+    if (p < 0)
+        return 0;
+    int decimals = 0;
+    for (qsizetype i = p + 1; i < number.size() && IsDigit(number[i].unicode()); ++i)
+        ++decimals;
+    return decimals;
+}
+
+QString ColumnNumberFormat(const platform::TStringGridModel& grid, int col, QChar systemSeparator)
+{
+    constexpr int MaxDecimals = 10;
+    int decimals = 0;
+    for (int r = grid.FixedRows(); r < grid.RowCount() && decimals < MaxDecimals; ++r) {
+        QStringView t = TrimCellText(grid.CellView(col, r));
+        double v = 0;
+        if (t.isEmpty())
+            continue;
+        if (!ConvertReportNumber(t, v)) {
+            if (!ReadBracketedNumber(t, v))
+                continue;
+            t = TrimCellText(t.mid(1, t.size() - 2));
+        }
+        decimals = std::max(decimals, NumberDecimals(t));
+    }
+    decimals = std::min(decimals, MaxDecimals);
+    if (decimals == 0)
+        return QStringLiteral("0");
+    return QStringLiteral("0") + systemSeparator + QString(decimals, QLatin1Char('0'));
+}
+
+QString BracketedFormatText(const QString& numberFormat)
+{
+    return QLatin1Char('(') + numberFormat + QLatin1Char(')');
+}
+
 bool ScanValueColumns(const platform::TStringGridModel& grid, int firstCol, QString& numberFormatText,
                       QChar systemSeparator)
 {
@@ -183,13 +231,8 @@ TCellClass ClassifyCellText(QStringView t, const platform::LocaleFormats& format
         return result;
     }
     result.Kind = TCellTextKind::Number;
-    QString kept;
-    kept.reserve(t.size());
-    for (const QChar c : t)
-        if (IsDigit(c.unicode()) || c == QLatin1Char(',') || c == QLatin1Char('-') || c == QLatin1Char('.'))
-            kept += c;
     double v = 0;
-    result.Converted = ConvertReportNumber(kept, v);
+    result.Bracketed = result.Converted = ReadBracketedNumber(t, v);
     result.Value = result.Converted ? v : 0.0;
     return result;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // How the spreadsheet report reads the texts of table cells: numbers with a
-// decimal point or a decimal comma, the scan of the first value columns that
-// decides whether the value block goes in as numbers and with how many
-// decimals, and the classification of a text that is no plain number (a date,
-// a time, both, or a number hidden among other characters).
+// decimal point or a decimal comma, the number format of each value column,
+// and the classification of a text that is no plain number (a date, a time,
+// both, a number in brackets, or a text that stays a text).
 //
 // Nothing here changes a program-wide setting: every text is read with the
 // separator it holds itself.
@@ -32,12 +31,29 @@ bool ConvertReportNumber(QStringView text, double& value);
 QChar SystemDecimalSeparator();
 void SetSystemDecimalSeparatorOverride(QChar separator);
 
-// The scan of the value columns (the first three from firstCol): every
-// non-empty cell of a data row must be a number, else the answer is false and
-// the scan goes on with the next column. Each cell with a separator that reads
-// sets numberFormatText to "0", systemSeparator and as many zeros as the cell
-// has characters behind its separator (at most 12 characters in all); the last
-// such cell decides. Cells that are empty after trimming are passed over.
+// "( 180.8000)", a difference beside a special event: the number inside the
+// brackets (blanks around it allowed).
+bool ReadBracketedNumber(QStringView trimmed, double& value);
+
+// Digits behind the decimal separator of a number text, the exponent not
+// counted; 0 without a separator.
+int NumberDecimals(QStringView number);
+
+// The number format of one value column: "0" when its numbers are whole,
+// else "0", systemSeparator and as many zeros as the most decimals any of its
+// numbers has (plain or in brackets), at most ten.
+QString ColumnNumberFormat(const platform::TStringGridModel& grid, int col, QChar systemSeparator);
+
+// The format that shows a number of that format in brackets.
+QString BracketedFormatText(const QString& numberFormat);
+
+// The scan of the first three value columns from firstCol, which gives the
+// number format of the header and the fixed columns: each cell with a
+// separator that reads sets numberFormatText to "0", systemSeparator and as
+// many zeros as the cell has characters behind its separator (at most 12
+// characters in all); the last such cell decides. A column's scan ends at its
+// first non-empty cell that is no number, and the answer is then false.
+// Cells that are empty after trimming are passed over.
 bool ScanValueColumns(const platform::TStringGridModel& grid, int firstCol, QString& numberFormatText,
                       QChar systemSeparator);
 
@@ -47,12 +63,14 @@ struct TCellClass {
     TCellTextKind Kind = TCellTextKind::Empty;
     double Value = 0;       // days since 30.12.1899 for dates and times
     bool Converted = false; // false: the text is no value at all (write it as text)
+    bool Bracketed = false; // a number in brackets
 };
 
 // Classifies a trimmed text that did not read as a number: a date in the
 // platform's short date format, a time (h:mm or h:mm:ss), a date with a time,
-// or else the digits, ',', '-' and '.' it holds read as a number. A date that
-// the spreadsheet cannot show (before 1 March 1900) is no value.
+// or a number in brackets. Any other text ("1;5", "0x8104", a name) is no
+// value: no digits are picked out of it. A date that the spreadsheet cannot
+// show (before 1 March 1900) is no value.
 TCellClass ClassifyCellText(QStringView trimmed, const platform::LocaleFormats& formats);
 
 // The time stamps of the fixed columns ("01.09.2026 00:15:00") go into the

@@ -1,7 +1,7 @@
 #include "reports/PageSettings.h"
 
 #include "base/IniFiler.h"
-#include "evaluation/Settings.h"
+#include "base/ProgramIdentity.h"
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
@@ -31,7 +31,7 @@ QString ReadProgramIniString(const QString& section, const QString& key, const Q
     if (ini.ValueExists(section, key))
         return ini.ReadString(section, key, defaultValue);
     // Written earlier through one of the settings store's fallbacks.
-    const TIniFiler store(QString(), settings::Company(), QString(), false);
+    const TIniFiler store(QString(), ProgramCompany(), QString(), false);
     return store.ReadString(section, key, defaultValue);
 }
 
@@ -45,7 +45,7 @@ int ReadProgramIniInteger(const QString& section, const QString& key, int defaul
 
 void WriteProgramIniInteger(const QString& section, const QString& key, int value)
 {
-    TIniFiler store(QString(), settings::Company(), QString(), true);
+    TIniFiler store(QString(), ProgramCompany(), QString(), true);
     store.WriteInteger(section, key, value);
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/Hooks.h"
 #include "platform/IniFile.h"
-#include "platform/OwnTexts.h"
+#include "reports/ReportTexts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -76,7 +76,7 @@ bool OpenReportDocument(const QString& path)
 
 QString NotOpenedText(const QString& path)
 {
-    return platform::OwnText(platform::TOwnText::ReportNotOpened).arg(QFileInfo(path).absoluteFilePath());
+    return ReportText(TReportText::ReportNotOpened).arg(QFileInfo(path).absoluteFilePath());
 }
 
 bool PresentReportFile(const QString& path)

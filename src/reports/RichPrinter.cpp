@@ -1,12 +1,13 @@
 #include "reports/RichPrinter.h"
 
+#include "base/ProgramIdentity.h"
 #include "base/ZT_Meld.h"
 #include "platform/Hooks.h"
 #include "platform/LocaleFormats.h"
-#include "platform/OwnTexts.h"
 #include "platform/Printer.h"
 #include "platform/SafeFile.h"
 #include "reports/PageSettings.h"
+#include "reports/ReportTexts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -186,7 +187,7 @@ QPainter* TPdfRichTarget::Begin(const QString& title)
     writer_ = std::make_unique<QPdfWriter>(&file_->Device());
     writer_->setResolution(dpi_);
     writer_->setTitle(title);
-    writer_->setCreator(QStringLiteral("valdran"));
+    writer_->setCreator(ProgramName());
     writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
                                        landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait,
                                        QMarginsF(0, 0, 0, 0)));
@@ -567,7 +568,7 @@ int CheckedPageCount(const QTextDocument& paginatedDoc)
     // A height that wrapped shows as negative (or beyond the limit): its pages
     // cannot be found, and printing one empty page is no printout.
     if (!(height >= 0.0) || height > MaxLayoutHeight || (count <= 0 && height > 0.0))
-        throw ELinePrinter(platform::OwnText(platform::TOwnText::DocumentTooLong));
+        throw ELinePrinter(ReportText(TReportText::DocumentTooLong));
     return std::max(1, count);
 }
 

@@ -1,9 +1,9 @@
 #include "reports/RtfReader.h"
 
 #include "platform/FileChars.h"
-#include "platform/OwnTexts.h"
 #include "platform/PlatformTexts.h"
 #include "platform/TextCodec.h"
+#include "reports/ReportTexts.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -359,7 +359,7 @@ void Reader::refuse(const QString& what, qint64 count, qint64 limit)
     const bool german = platform::PlatformDialogsGerman();
     const QLocale locale = german ? QLocale(QLocale::German, QLocale::Germany)
                                   : QLocale(QLocale::English, QLocale::UnitedStates);
-    info.Refusal = platform::OwnText(platform::TOwnText::DocumentTooLarge, german)
+    info.Refusal = reports::ReportText(reports::TReportText::DocumentTooLarge, german)
                        .arg(locale.toString(count), what, locale.toString(limit));
     done_ = true;
 }
@@ -367,7 +367,7 @@ void Reader::refuse(const QString& what, qint64 count, qint64 limit)
 void Reader::countParagraph()
 {
     if (++paragraphs_ > MaxDocumentParagraphs)
-        refuse(platform::OwnText(platform::TOwnText::CountedLines), MaxDocumentParagraphs, MaxDocumentParagraphs);
+        refuse(reports::ReportText(reports::TReportText::CountedLines), MaxDocumentParagraphs, MaxDocumentParagraphs);
 }
 
 void Reader::push()
@@ -966,7 +966,7 @@ void Reader::finishPicture()
         const QSize size = reader.size();
         const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
         if (pixels > MaxPicturePixels - pixels_) {
-            refuse(platform::OwnText(platform::TOwnText::CountedPicturePixels), MaxPicturePixels, MaxPicturePixels);
+            refuse(reports::ReportText(reports::TReportText::CountedPicturePixels), MaxPicturePixels, MaxPicturePixels);
             return;
         }
         if (pixels > 0) {
@@ -1052,7 +1052,7 @@ void Reader::endRow()
     }
     cells_ += qint64(std::min(std::max(rowCells_.size(), rowDef_.Cells.size()), kMaxCells));
     if (cells_ > MaxDocumentCells) {
-        refuse(platform::OwnText(platform::TOwnText::CountedTableCells), MaxDocumentCells, MaxDocumentCells);
+        refuse(reports::ReportText(reports::TReportText::CountedTableCells), MaxDocumentCells, MaxDocumentCells);
         rowCells_.clear();
         tableRows_.clear();
         return;

@@ -2,7 +2,13 @@
 
 #include "reports/RtfWriter.h"
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace reports {
@@ -74,15 +80,14 @@ std::size_t TWpTable::MemoryBytes() const
         + ColWidths.capacity() * sizeof(int) + MinColWidths.capacity() * sizeof(int) + RowShading.capacity();
 }
 
-std::vector<int> FittedColumnWidths(const TWpTable& table, int available)
+namespace {
+
+std::vector<int> FitWidths(const std::vector<int>& full, const std::vector<int>& leastIn, int available)
 {
-    const std::size_t n = std::size_t(std::max(table.Cols(), 0));
-    std::vector<int> full(n), least(n);
-    for (std::size_t c = 0; c < n; ++c) {
-        full[c] = c < table.ColWidths.size() ? std::max(table.ColWidths[c], 1) : 1440;
-        // Without a least width a column may shrink as far as the others.
-        least[c] = c < table.MinColWidths.size() ? std::clamp(table.MinColWidths[c], 1, full[c]) : 0;
-    }
+    const std::size_t n = full.size();
+    std::vector<int> least(n);
+    for (std::size_t c = 0; c < n; ++c)
+        least[c] = c < leastIn.size() ? std::clamp(leastIn[c], 1, full[c]) : 0;
     const qint64 fullSum = std::accumulate(full.begin(), full.end(), qint64(0));
     if (n == 0 || available <= 0 || fullSum <= available)
         return full;
@@ -99,6 +104,86 @@ std::vector<int> FittedColumnWidths(const TWpTable& table, int available)
             out[c] = std::max(1, int(qint64(least[c]) * available / leastSum));
     }
     return out;
+}
+
+std::vector<int> FullWidths(const TWpTable& table)
+{
+    const std::size_t n = std::size_t(std::max(table.Cols(), 0));
+    std::vector<int> full(n);
+    for (std::size_t c = 0; c < n; ++c)
+        full[c] = c < table.ColWidths.size() ? std::max(table.ColWidths[c], 1) : 1440;
+    return full;
+}
+
+} // namespace
+
+std::vector<int> FittedColumnWidths(const TWpTable& table, int available)
+{
+    // Without a least width a column may shrink as far as the others.
+    return FitWidths(FullWidths(table), table.MinColWidths, available);
+}
+
+TWpTableLayout LayOutTable(const TWpTable& table, int basePoints, int available)
+{
+    TWpTableLayout layout;
+    const int base = std::max(1, basePoints) * 2;
+    layout.HalfPoints = base;
+    const std::vector<int> full = FullWidths(table);
+    if (table.LeastFontHalfPoints <= 0 || table.LeastFontHalfPoints >= base || available <= 0) {
+        layout.Widths = FitWidths(full, table.MinColWidths, available);
+        return layout;
+    }
+    const int pad = std::max(0, table.CellPadding);
+    // A width at another size: the padding stays, the text scales.
+    auto scaled = [&](const std::vector<int>& widths, int halfPoints) {
+        std::vector<int> out(widths.size());
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            const int text = std::max(0, widths[c] - pad);
+            out[c] = std::min(widths[c], pad) + int(std::ceil(double(text) * halfPoints / base));
+        }
+        return out;
+    };
+    int halfPoints = base;
+    for (; halfPoints > table.LeastFontHalfPoints; --halfPoints) {
+        const std::vector<int> w = scaled(full, halfPoints);
+        if (std::accumulate(w.begin(), w.end(), qint64(0)) <= available)
+            break;
+    }
+    layout.HalfPoints = halfPoints;
+    layout.Widths = FitWidths(scaled(full, halfPoints), scaled(table.MinColWidths, halfPoints), available);
+    return layout;
+}
+
+bool CanMeasureText()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QFont MeasuringFont(const TWpCharFormat& format)
+{
+    // At 20 pixels a point the advance is in twips whatever the screen's
+    // resolution.
+    QFont font(format.Font);
+    font.setPixelSize(std::max(1, format.Size * 20));
+    font.setBold(format.Bold);
+    font.setItalic(format.Italic);
+    font.setUnderline(format.Underline);
+    return font;
+}
+
+double TextTwips(const TWpCharFormat& format, QStringView text)
+{
+    if (!CanMeasureText())
+        return double(text.size()) * format.Size * 12 * WpMeasureSlack;
+    return QFontMetricsF(MeasuringFont(format)).horizontalAdvance(text.toString()) * WpMeasureSlack;
+}
+
+int FittedLineHalfPoints(double twips, int basePoints, int available, int leastHalfPoints)
+{
+    const int base = std::max(1, basePoints) * 2;
+    if (twips <= available || available <= 0 || leastHalfPoints <= 0 || leastHalfPoints >= base)
+        return base;
+    return std::max(leastHalfPoints, int(std::floor(base * available / twips)));
 }
 
 int WordTextWidth(bool landscape)

@@ -21,6 +21,7 @@
 #include "platform/Colors.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,13 @@ public:
     // or word has to be broken. Empty when unknown (then the widths are only
     // scaled).
     std::vector<int> MinColWidths;
+    // Twips of each column that do not grow with the font (the cell's
+    // margins and some air); the rest of a width is text in the table's font.
+    int CellPadding = 0;
+    // The least font size, in half points, the table may be set in so that
+    // every column's widest text stays on one line; 0: the table keeps its
+    // font and its texts wrap where it is too wide.
+    int LeastFontHalfPoints = 0;
     int HeaderBottomRow = -1;       // the line under this row; -1 none
     int RightBorderCol = -1;        // the line right of this column; -1 none
     int LineWidth = 10;             // twips of those lines (half a point)
@@ -109,6 +117,35 @@ private:
 // the least widths are scaled to the text width. Columns without a given
 // width are 1,440 twips wide; every width is at least 1.
 std::vector<int> FittedColumnWidths(const TWpTable& table, int available);
+
+// A table as it is set on a page whose text is `available` twips wide: its
+// font size in half points and its column widths. The font is the largest,
+// in half points from the table's own size (basePoints) down to its least
+// size, at which the full widths, their text part scaled with the font, fit
+// the text; a table that does not fit even at its least size takes that and
+// is fitted between words (FittedColumnWidths). A table without a least size
+// keeps its font.
+struct TWpTableLayout {
+    int HalfPoints = 24;
+    std::vector<int> Widths;
+};
+TWpTableLayout LayOutTable(const TWpTable& table, int basePoints, int available);
+
+// What a text measured by us may fall short of what the word processor's own
+// layout gives it (hinting, a slightly different substitute font).
+inline constexpr double WpMeasureSlack = 1.04;
+
+// Twips a text takes in a format on one line (measured with the font; a
+// rough count of characters when no fonts are at hand, CanMeasureText false).
+double TextTwips(const TWpCharFormat& format, QStringView text);
+bool CanMeasureText();
+// The format's font at 20 pixels a point: its advances are twips.
+QFont MeasuringFont(const TWpCharFormat& format);
+
+// The size in half points at which a line of text that is `twips` wide in
+// basePoints fits `available` twips: basePoints when it fits, else smaller,
+// but no smaller than leastHalfPoints.
+int FittedLineHalfPoints(double twips, int basePoints, int available, int leastHalfPoints);
 
 // The width of the text between the margins of the word-processor report's
 // pages (A4, 2 cm margins), upright or across.
@@ -151,6 +188,9 @@ public:
     int PositionOffset() const { return posOffset_; }
 
     bool Landscape = false;
+    // The least size, in half points, a paragraph may be set in so that it
+    // stays on one line of the page; 0: paragraphs wrap as they come.
+    int LeastLineHalfPoints = 0;
 
     // ---- Reading -----------------------------------------------------------
     const std::vector<TWpBlock>& Blocks() const { return blocks_; }

@@ -4,7 +4,10 @@
 #include "reports/RtfWriter.h"
 
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <optional>
 
 namespace reports {
 
@@ -66,6 +69,22 @@ public:
     }
 
 private:
+    // A run's width on one line; the metrics of each format are made once.
+    double Twips(uint32_t format, QStringView text)
+    {
+        if (!CanMeasureText())
+            return TextTwips(Format(format), text);
+        if (metrics_.size() < doc_.Formats().size())
+            metrics_.resize(doc_.Formats().size());
+        std::optional<QFontMetricsF>& m = metrics_[std::min<std::size_t>(format, metrics_.size() - 1)];
+        if (!m)
+            m.emplace(MeasuringFont(Format(format)));
+        return m->horizontalAdvance(text.toString()) * WpMeasureSlack;
+    }
+    const TWpCharFormat& Format(uint32_t index) const
+    {
+        return doc_.Formats()[std::min<std::size_t>(index, doc_.Formats().size() - 1)];
+    }
     const rtf::TRtfCharFormat& CharFormat(uint32_t index) const
     {
         return charFormats_[std::min<std::size_t>(index, charFormats_.size() - 1)];
@@ -82,9 +101,25 @@ private:
             // The mark's font gives an empty line its height.
             w_.Text(QStringView(), CharFormat(p.MarkFormat));
         }
+        // A line of the report stays one line on the page: too wide a line
+        // is set smaller, down to the document's least size.
+        double lineTwips = 0;
+        if (doc_.LeastLineHalfPoints > 0) {
+            for (const TWpRun& run : p.Runs) {
+                if (run.Picture >= 0) {
+                    lineTwips = 0;
+                    break;
+                }
+                lineTwips += Twips(run.Format, run.Text);
+            }
+        }
         for (const TWpRun& run : p.Runs) {
             if (run.Picture < 0) {
-                w_.Text(run.Text, CharFormat(run.Format));
+                rtf::TRtfCharFormat cf = CharFormat(run.Format);
+                if (lineTwips > textWidth_)
+                    cf.HalfPoints = FittedLineHalfPoints(lineTwips, Format(run.Format).Size, textWidth_,
+                                                         doc_.LeastLineHalfPoints);
+                w_.Text(run.Text, cf);
                 continue;
             }
             const TWpPicture& pic = doc_.Pictures()[std::size_t(run.Picture)];
@@ -101,7 +136,10 @@ private:
     {
         if (t.Rows() == 0 || t.Cols() == 0)
             return;
-        const rtf::TRtfCharFormat& cf = CharFormat(t.Format);
+        // The table's font: the largest at which its texts stay on one line.
+        const TWpTableLayout layout = LayOutTable(t, Format(t.Format).Size, textWidth_);
+        rtf::TRtfCharFormat cf = CharFormat(t.Format);
+        cf.HalfPoints = layout.HalfPoints;
         rtf::TRtfParagraphFormat pf;
         pf.Align = AlignOf(t.CellAlign);
         const rtf::TRtfBorder frame{t.FrameWidth, 0, false};
@@ -109,7 +147,7 @@ private:
         rtf::TRtfRowFormat row;
         row.Cells.resize(std::size_t(t.Cols()));
         // A table wider than the text would run off the paper: fitted to it.
-        const std::vector<int> widths = FittedColumnWidths(t, textWidth_);
+        const std::vector<int>& widths = layout.Widths;
         int edge = 0;
         for (int c = 0; c < t.Cols(); ++c) {
             edge += widths[std::size_t(c)];
@@ -137,6 +175,7 @@ private:
     const TWpDocument& doc_;
     rtf::TRtfWriter w_;
     std::vector<rtf::TRtfCharFormat> charFormats_;
+    std::vector<std::optional<QFontMetricsF>> metrics_;
     int textWidth_ = 9638;
 };
 

@@ -236,14 +236,17 @@ void WordToTextDocument(const TWpDocument& doc, QTextDocument& out, int textWidt
         tf.setCellPadding(2);
         tf.setBorderCollapse(true);
         tf.setHeaderRowCount(t.HeaderBottomRow + 1);
+        const TWpCharFormat& tableFormat = doc.Formats()[std::min<std::size_t>(t.Format, doc.Formats().size() - 1)];
+        const TWpTableLayout layout = LayOutTable(t, tableFormat.Size, textWidth);
         QList<QTextLength> widths;
-        for (const int w : FittedColumnWidths(t, textWidth))
+        for (const int w : layout.Widths)
             widths << QTextLength(QTextLength::FixedLength, Px(w));
         tf.setColumnWidthConstraints(widths);
         if (!fresh)
             cur.insertBlock();
         QTextTable* table = cur.insertTable(t.Rows(), t.Cols(), tf);
-        const QTextCharFormat cf = QtCharFormat(doc.Formats()[t.Format]);
+        QTextCharFormat cf = QtCharFormat(tableFormat);
+        cf.setFontPointSize(layout.HalfPoints / 2.0);
         QTextBlockFormat cellBlock;
         cellBlock.setAlignment(QtAlign(t.CellAlign));
         for (int r = 0; r < t.Rows(); ++r) {

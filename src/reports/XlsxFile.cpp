@@ -39,6 +39,10 @@ QString XlsxNumberFormatCode(const QString& f)
 {
     if (f.isEmpty() || f == QLatin1String("@"))
         return f;
+    if (f.size() > 2 && f.front() == QLatin1Char('(') && f.back() == QLatin1Char(')')) {
+        // A number shown in brackets: the brackets as quoted literals.
+        return QStringLiteral("\"(\"") + XlsxNumberFormatCode(f.mid(1, f.size() - 2)) + QStringLiteral("\")\"");
+    }
     if (IsPlainNumberFormat(f)) {
         QString code = f;
         if (code.size() > 1)

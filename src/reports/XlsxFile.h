@@ -17,8 +17,9 @@ namespace reports {
 // "0" followed by the report's decimal separator and zeros becomes "0." and
 // the zeros; the German date letters ("TT.MM.JJJJ") and the short-date
 // letters of the platform ("dd.MM.yyyy", "M/d/yyyy") become the file's letters
-// ("dd.mm.yyyy", "m/d/yyyy"), a time "hh:mm" stays, "@" stays. Empty gives
-// empty (general).
+// ("dd.mm.yyyy", "m/d/yyyy"), a time "hh:mm" stays, "@" stays; a number
+// format in brackets ("(0,00)") keeps its brackets as literals
+// ("\"(\"0.00\")\""). Empty gives empty (general).
 QString XlsxNumberFormatCode(const QString& reportFormat);
 
 // A cell text as the file holds it: a character XML 1.0 cannot hold (NUL,

@@ -24,19 +24,32 @@ void TBer_Intf_Basis::Abstract(const char* operation)
 
 void TBer_Intf_Basis::LoadFromFile(const QString&) { Abstract("LoadFromFile"); }
 void TBer_Intf_Basis::SaveToFile(const QString&) { Abstract("SaveToFile"); }
-void TBer_Intf_Basis::AddText(const QString&) { Abstract("AddText"); }
+void TBer_Intf_Basis::AddText(const QString& text) { WriteLine(text); }
 void TBer_Intf_Basis::WriteLine(const QString&) { Abstract("WriteLine"); }
 void TBer_Intf_Basis::WriteAligned(const QString&, uint8_t) { Abstract("WriteAligned"); }
-void TBer_Intf_Basis::AddLine(const QString&) { Abstract("AddLine"); }
+void TBer_Intf_Basis::AddLine(const QString& text) { WriteLine(text); }
 void TBer_Intf_Basis::InsertGraphic(const TReportGraphic&) { Abstract("InsertGraphic"); }
-void TBer_Intf_Basis::WriteLines(const QStringList&) { Abstract("WriteLines"); }
+void TBer_Intf_Basis::WriteLines(const QStringList& memo)
+{
+    for (const QString& line : memo)
+        WriteLine(line.left(ReportLineCapacity));
+}
+
 void TBer_Intf_Basis::WriteTable(const platform::TStringGridModel&) { Abstract("WriteTable"); }
 void TBer_Intf_Basis::PasteFromClipboard() { Abstract("PasteFromClipboard"); }
 void TBer_Intf_Basis::AfterPaste() { Abstract("AfterPaste"); }
 void TBer_Intf_Basis::NewLine() { Abstract("NewLine"); }
 void TBer_Intf_Basis::NewPage() { Abstract("NewPage"); }
 void TBer_Intf_Basis::SkipLines(int) { Abstract("SkipLines"); }
-void TBer_Intf_Basis::SetFontFrom(const QFont&) { Abstract("SetFontFrom"); }
+void TBer_Intf_Basis::SetFontFrom(const QFont& font)
+{
+    QString name;
+    uint16_t size = 0;
+    TReportFontStyles style = 0;
+    FontParts(font, name, size, style);
+    SetFont(name, size, style);
+}
+
 void TBer_Intf_Basis::SetFont(const QString&, uint16_t, TReportFontStyles) { Abstract("SetFont"); }
 void TBer_Intf_Basis::SetOrientation(uint8_t) { Abstract("SetOrientation"); }
 void TBer_Intf_Basis::PrintDialog() { Abstract("PrintDialog"); }

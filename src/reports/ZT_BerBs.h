@@ -5,9 +5,11 @@
 // target. The chooser TBer_Export (ZT_BerEx.h) creates the back end.
 //
 // Slot order of the virtual operations is fixed: 0 the constructor, 1 the
-// destructor, 2..29 the operations below in that order. An operation a back
-// end does not override raises EAbstractReportOperation (the editor back end
-// has no AfterPaste and no SkipLines; nothing may call them on it). An
+// destructor, 2..29 the operations below in that order. AddText, AddLine,
+// WriteLines and SetFontFrom do what every back end does with them (through
+// WriteLine and SetFont); any other operation a back end does not override
+// raises EAbstractReportOperation (the editor back end has no AfterPaste and
+// no SkipLines; nothing may call them on it). An
 // operation a back end answers with NotImplementedYet() shows "Zur Zeit noch
 // nicht implementiert !" in a plain message box and does nothing else; such
 // a query answers 0, false or an empty text.
@@ -54,6 +56,8 @@ constexpr uint8_t roLandscape = 1;
 
 // The longest report title; a longer one is cut.
 constexpr int ReportTitleCapacity = 132;
+// The longest line WriteLines writes; a longer one is cut.
+constexpr int ReportLineCapacity = 255;
 
 // The text shown for an operation a back end does not do.
 inline constexpr const char* NotImplementedText = "Zur Zeit noch nicht implementiert !";
@@ -92,14 +96,14 @@ public:
     virtual void WriteAligned(const QString& text, uint8_t alignment); // 6: raLeft/raRight/raCentre
     virtual void AddLine(const QString& text);                      // 7: as WriteLine
     virtual void InsertGraphic(const TReportGraphic& graphic);      // 8
-    virtual void WriteLines(const QStringList& memo);               // 9: WriteLine per line
+    virtual void WriteLines(const QStringList& memo);               // 9: WriteLine per line, cut to 255
     virtual void WriteTable(const platform::TStringGridModel& grid); // 10: fixed rows are the header
     virtual void PasteFromClipboard();                              // 11
     virtual void AfterPaste();                                      // 12
     virtual void NewLine();                                         // 13
     virtual void NewPage();                                         // 14
     virtual void SkipLines(int amount);                             // 15: points
-    virtual void SetFontFrom(const QFont& font);                    // 16
+    virtual void SetFontFrom(const QFont& font);                    // 16: SetFont with its parts
     virtual void SetFont(const QString& name, uint16_t size, TReportFontStyles style); // 17
     virtual void SetOrientation(uint8_t orientation);               // 18: roPortrait/roLandscape
     virtual void PrintDialog();                                     // 19

@@ -15,12 +15,14 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
 
 using namespace reports;
 
@@ -28,7 +30,16 @@ bool WordConnected = false;
 
 namespace {
 
-constexpr int LineCapacity = 255;
+
+QStringView TrimmedView(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].isSpace())
+        ++b;
+    while (e > b && text[e - 1].isSpace())
+        --e;
+    return text.mid(b, e - b);
+}
 
 // Text without leading and trailing blanks and control characters.
 QString Stripped(const QString& text)
@@ -41,55 +52,96 @@ QString Stripped(const QString& text)
     return text.mid(b, e - b);
 }
 
-// The longest piece of a text that a line cannot be broken in: lines break
-// at blanks, and after a hyphen that a letter follows ("V1-" "Differenz");
-// a minus sign before a number stays with it.
-QStringView LongestWord(QStringView text)
+// The least size the report sets a table or a line in, in half points (6 pt).
+constexpr int LeastHalfPoints = 12;
+// Twips of a table column that do not grow with its font: the cell's inner
+// margins (twice the gap of 54 twips) and a little air.
+constexpr int CellPadding = 2 * 54 + 60;
+
+// Whether a word is part of a number, a date or a time ("(", "180.8000)",
+// "10.11.2026", "11:52:05", "-"): a blank between two such words does not
+// break a line, so a bracketed difference and a time stamp stay whole.
+bool IsNumberWord(QStringView word)
 {
-    QStringView best;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i <= n; ++i) {
-        qsizetype end = -1, next = -1;
-        if (i == n || text[i].isSpace()) {
-            end = i;
-            next = i + 1;
-        } else if (text[i] == QLatin1Char('-') && i > start && i + 1 < n && text[i + 1].isLetter()) {
-            end = i + 1;
-            next = i + 1;
-        }
-        if (end < 0)
-            continue;
-        if (end - start > best.size())
-            best = text.mid(start, end - start);
-        start = next;
+    bool digit = false;
+    for (const QChar c : word) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringView(u"()+-.,:/").contains(c))
+            return false;
     }
-    return best;
+    return digit || word.size() <= 1;
 }
 
-// Column widths in twips for the longest text of each column in the font:
-// measured with the font at 20 pixels a point, so the advance is in twips
-// whatever the screen's resolution.
-std::vector<int> MeasureColumns(const TWpCharFormat& format, const std::vector<QStringView>& longest)
-{
-    std::vector<int> widths;
-    widths.reserve(longest.size());
-    // The cell's inner margins (twice the gap of 54 twips) and a little air.
-    constexpr int Padding = 2 * 54 + 60;
-    const bool haveFonts = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (!haveFonts) {
-        for (const QStringView t : longest)
-            widths.push_back(int(t.size()) * format.Size * 12 + Padding);
-        return widths;
+// Widths in twips of texts in a table's font, added up from each
+// character's advance (a table of 65,535 rows is measured in a blink;
+// digits and punctuation do not kern).
+class TAdvances {
+public:
+    explicit TAdvances(const TWpCharFormat& format) : format_(format)
+    {
+        haveFonts_ = CanMeasureText();
+        if (!haveFonts_)
+            return;
+        metrics_.emplace(MeasuringFont(format));
+        latin_.fill(-1);
     }
-    QFont font(format.Font);
-    font.setPixelSize(std::max(1, format.Size * 20));
-    font.setBold(format.Bold);
-    font.setItalic(format.Italic);
-    const QFontMetricsF metrics(font);
-    for (const QStringView t : longest)
-        widths.push_back(int(std::ceil(metrics.horizontalAdvance(t.toString()))) + Padding);
-    return widths;
+    double Of(QStringView text)
+    {
+        if (!haveFonts_)
+            return double(text.size()) * format_.Size * 12;
+        double sum = 0;
+        for (const QChar c : text) {
+            if (c.unicode() < latin_.size()) {
+                double& a = latin_[c.unicode()];
+                if (a < 0)
+                    a = metrics_->horizontalAdvance(c);
+                sum += a;
+            } else {
+                sum += metrics_->horizontalAdvance(c);
+            }
+        }
+        return sum;
+    }
+
+private:
+    TWpCharFormat format_;
+    bool haveFonts_ = false;
+    std::optional<QFontMetricsF> metrics_;
+    std::array<double, 0x250> latin_{};
+};
+
+// The widest piece of a text that a line may not be broken in: lines break
+// at blanks, except between the words of a number or a time stamp, and after
+// a hyphen that a letter follows ("V1-" "Differenz").
+double WidestPiece(QStringView text, TAdvances& advances)
+{
+    double widest = 0;
+    qsizetype start = 0;
+    qsizetype wordStart = 0;
+    bool lastWordNumeric = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && text[i] == QLatin1Char('-') && i > wordStart && i + 1 < n && text[i + 1].isLetter()) {
+            widest = std::max(widest, advances.Of(text.mid(start, i + 1 - start)));
+            start = wordStart = i + 1;
+            lastWordNumeric = false;
+            continue;
+        }
+        if (i < n && !text[i].isSpace())
+            continue;
+        const QStringView word = text.mid(wordStart, i - wordStart);
+        const bool numeric = !word.isEmpty() && IsNumberWord(word);
+        if (!word.isEmpty() && !(numeric && lastWordNumeric) && wordStart > start) {
+            // The piece so far ends before this word.
+            widest = std::max(widest, advances.Of(TrimmedView(text.mid(start, wordStart - start))));
+            start = wordStart;
+        }
+        if (!word.isEmpty())
+            lastWordNumeric = numeric;
+        wordStart = i + 1;
+    }
+    return std::max(widest, advances.Of(TrimmedView(text.mid(start))));
 }
 
 bool PngSize(const QByteArray& png, QSize& size)
@@ -109,6 +161,8 @@ TBer_Intf_MsWord97::TBer_Intf_MsWord97(const QString& title, const QString& file
 {
     Closing = false;
     WordConnected = true;
+    // The report's lines stay one line each on the page, set smaller where needed.
+    doc_.LeastLineHalfPoints = LeastHalfPoints;
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         LoadFromFile(fileName);
     OnCellColor = nullptr;
@@ -184,8 +238,6 @@ void TBer_Intf_MsWord97::SaveToFile(const QString& fileName)
         throw EReportFileError(WriteFailure.Text().toStdString());
 }
 
-void TBer_Intf_MsWord97::AddText(const QString& text) { WriteLine(text); }
-void TBer_Intf_MsWord97::AddLine(const QString& text) { WriteLine(text); }
 
 void TBer_Intf_MsWord97::WriteLine(const QString& text)
 {
@@ -209,12 +261,6 @@ void TBer_Intf_MsWord97::WriteAligned(const QString& text, uint8_t alignment)
     }
     WriteLine(text);
     doc_.SetAlignment(before);
-}
-
-void TBer_Intf_MsWord97::WriteLines(const QStringList& memo)
-{
-    for (const QString& line : memo)
-        WriteLine(line.left(LineCapacity));
 }
 
 void TBer_Intf_MsWord97::InsertGraphic(const TReportGraphic& graphic)
@@ -271,15 +317,6 @@ void TBer_Intf_MsWord97::SkipLines(int amount)
         NewLine();
 }
 
-void TBer_Intf_MsWord97::SetFontFrom(const QFont& font)
-{
-    QString name;
-    uint16_t size = 0;
-    TReportFontStyles style = 0;
-    FontParts(font, name, size, style);
-    SetFont(name, size, style);
-}
-
 void TBer_Intf_MsWord97::SetFont(const QString& name, uint16_t size, TReportFontStyles style)
 {
     TWpCharFormat f;
@@ -318,7 +355,7 @@ void TBer_Intf_MsWord97::Print(uint16_t fromPage, uint16_t toPage)
 
 QString TBer_Intf_MsWord97::GetLine(uint16_t index)
 {
-    return doc_.LineText(index).left(LineCapacity);
+    return doc_.LineText(index).left(ReportLineCapacity);
 }
 
 int TBer_Intf_MsWord97::GetLineCount()
@@ -401,25 +438,28 @@ void TBer_Intf_MsWord97::WriteTable(const platform::TStringGridModel& grid)
     }
 
     auto table = std::make_unique<TWpTable>(rowCount, int(cols.size()));
-    std::vector<QStringView> longest(cols.size());
-    // Each column's longest word: the least width it can be fitted to.
-    std::vector<QStringView> longestWord(cols.size());
+    // Each column as wide as its widest text on one line, and at least as
+    // wide as its widest piece that may not be broken.
+    TAdvances advances(doc_.CurrentFormat());
+    std::vector<double> widest(cols.size(), 0.0), widestPiece(cols.size(), 0.0);
     for (int r = 0; r < rowCount; ++r) {
         for (std::size_t i = 0; i < cols.size(); ++i) {
             const QStringView text = grid.CellView(cols[i], r);
             table->AppendCell(text);
-            if (text.size() > longest[i].size())
-                longest[i] = text;
-            // No word of a text is longer than the text.
-            if (text.size() > longestWord[i].size()) {
-                const QStringView word = LongestWord(text);
-                if (word.size() > longestWord[i].size())
-                    longestWord[i] = word;
-            }
+            const double w = advances.Of(text);
+            if (w > widest[i])
+                widest[i] = w;
+            // No piece of a text is wider than the text.
+            if (w > widestPiece[i])
+                widestPiece[i] = std::max(widestPiece[i], WidestPiece(text, advances));
         }
     }
-    table->ColWidths = MeasureColumns(doc_.CurrentFormat(), longest);
-    table->MinColWidths = MeasureColumns(doc_.CurrentFormat(), longestWord);
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        table->ColWidths.push_back(int(std::ceil(widest[i] * WpMeasureSlack)) + CellPadding);
+        table->MinColWidths.push_back(int(std::ceil(widestPiece[i] * WpMeasureSlack)) + CellPadding);
+    }
+    table->CellPadding = CellPadding;
+    table->LeastFontHalfPoints = LeastHalfPoints;
     table->Format = doc_.CurrentFormatIndex();
     table->CellAlign = TWpAlign::Centre;
     table->HeaderBottomRow = grid.FixedRows() > 0 ? grid.FixedRows() - 1 : -1;

@@ -25,19 +25,15 @@ public:
 
     void LoadFromFile(const QString& fileName) override;
     void SaveToFile(const QString& fileName) override;
-    void AddText(const QString& text) override;
     void WriteLine(const QString& text) override;
     void WriteAligned(const QString& text, uint8_t alignment) override;
-    void AddLine(const QString& text) override;
     void InsertGraphic(const TReportGraphic& graphic) override;
-    void WriteLines(const QStringList& memo) override;
     void WriteTable(const platform::TStringGridModel& grid) override;
     void PasteFromClipboard() override;
     void AfterPaste() override;
     void NewLine() override;
     void NewPage() override;
     void SkipLines(int amount) override;
-    void SetFontFrom(const QFont& font) override;
     void SetFont(const QString& name, uint16_t size, TReportFontStyles style) override;
     void SetOrientation(uint8_t orientation) override;
     void PrintDialog() override;

@@ -22,7 +22,6 @@ QString DateFormatText = QStringLiteral("@");
 
 namespace {
 
-constexpr int LineCapacity = 255;
 
 // A picture as PNG bytes with its size in pixels; empty when the bytes are
 // no picture.
@@ -83,14 +82,12 @@ void TBer_Intf_MsExcel97::SaveToFile(const QString& fileName)
     savedFile_ = target;
 }
 
-void TBer_Intf_MsExcel97::AddText(const QString& text) { WriteLine(text); }
-void TBer_Intf_MsExcel97::AddLine(const QString& text) { WriteLine(text); }
 
 void TBer_Intf_MsExcel97::WriteLine(const QString& text)
 {
     TWorksheet& sheet = Sheet();
     // Always a text cell: a title beginning with '=' is no formula.
-    const QStringView line = QStringView(text).left(LineCapacity);
+    const QStringView line = QStringView(text).left(ReportLineCapacity);
     if (line.isEmpty())
         sheet.SetEmpty(sheet.ActiveRow, 0);
     else
@@ -103,12 +100,6 @@ void TBer_Intf_MsExcel97::NewLine()
     TWorksheet& sheet = Sheet();
     sheet.ActiveRow = std::min(sheet.ActiveRow + 1, XlsxMaxRows - 1);
     sheet.ActiveCol = 0;
-}
-
-void TBer_Intf_MsExcel97::WriteLines(const QStringList& memo)
-{
-    for (const QString& line : memo)
-        WriteLine(line.left(LineCapacity));
 }
 
 void TBer_Intf_MsExcel97::SkipLines(int amount)
@@ -177,15 +168,6 @@ void TBer_Intf_MsExcel97::InsertGraphic(const TReportGraphic& graphic)
     PutGraphicOnClipboard(graphic);
     PasteFromClipboard();
     SkipLines(int(graphic.HeightPt));
-}
-
-void TBer_Intf_MsExcel97::SetFontFrom(const QFont& font)
-{
-    QString name;
-    uint16_t size = 0;
-    TReportFontStyles style = 0;
-    FontParts(font, name, size, style);
-    SetFont(name, size, style);
 }
 
 // The spreadsheet keeps its own fonts.
@@ -370,73 +352,70 @@ bool TBer_Intf_MsExcel97::WriteValueBlock(const platform::TStringGridModel& grid
     if (firstValue >= colCount)
         return true;
 
-    const bool allNumbers = ScanValueColumns(grid, firstValue, NumberFormatText, SystemDecimalSeparator());
+    // The header and the fixed columns take the format of the first value
+    // columns' scan, kept from one table to the next.
+    const QChar separator = SystemDecimalSeparator();
+    ScanValueColumns(grid, firstValue, NumberFormatText, separator);
     const platform::LocaleFormats& formats = platform::LocaleFormats::Current();
     const QString shortDate = formats.ShortDateFormat();
     DateFormatText = shortDate.contains(QLatin1Char('/')) ? shortDate : QStringLiteral("TT.MM.JJJJ");
 
-    auto style = [this](const QString& format) {
-        TCellStyle s;
-        s.NumberFormat = format;
-        s.Align = THorzAlign::Right;
-        return s;
+    // Every cell that reads as a number goes in as that number, whatever its
+    // neighbours hold: a file, unlike a spreadsheet program, turns no text
+    // into a number afterwards. Each column shows its numbers with the most
+    // decimals any of them has.
+    enum { NumberStyle, DateStyle, TimeStyle, DateTimeStyle, TextStyle, BracketStyle, StyleCount };
+    auto styleOf = [this](const QString& format, uint32_t& index, TCellStyle& style) {
+        style = TCellStyle{};
+        style.NumberFormat = format;
+        style.Align = THorzAlign::Right;
+        index = book_.StyleIndex(style);
     };
-    const TCellStyle valueStyle = style(NumberFormatText);
-    const TCellStyle kindStyles[5] = {valueStyle, style(DateFormatText), style(QStringLiteral("hh:mm")),
-                                      style(DateFormatText + QStringLiteral(" hh:mm")), style(QStringLiteral("@"))};
-    uint32_t kindIndex[5];
-    for (int k = 0; k < 5; ++k)
-        kindIndex[k] = book_.StyleIndex(kindStyles[k]);
-    const uint32_t value = kindIndex[0];
+    TCellStyle styles[StyleCount];
+    uint32_t index[StyleCount];
+    styleOf(DateFormatText, index[DateStyle], styles[DateStyle]);
+    styleOf(QStringLiteral("hh:mm"), index[TimeStyle], styles[TimeStyle]);
+    styleOf(DateFormatText + QStringLiteral(" hh:mm"), index[DateTimeStyle], styles[DateTimeStyle]);
+    styleOf(QStringLiteral("@"), index[TextStyle], styles[TextStyle]);
 
     for (int c = firstValue; c < colCount; ++c) {
         const int col = c0 + c - hidden;
         if (col > lastCol)
             break;
+        const QString numberFormat = ColumnNumberFormat(grid, c, separator);
+        styleOf(numberFormat, index[NumberStyle], styles[NumberStyle]);
+        styleOf(BracketedFormatText(numberFormat), index[BracketStyle], styles[BracketStyle]);
         for (int r = fixedRows; r < rowCount; ++r) {
             const int row = r0 + r;
             if (row > lastRow)
                 break;
-            const QStringView cell = grid.CellView(c, r);
-            const QStringView t = TrimCellText(cell);
-            // An empty cell of the block carries the block's format and
-            // alignment, so what the clerk types there later looks like its
-            // neighbours; it holds no value (never a 0).
-            if (!allNumbers) {
-                if (!t.isEmpty()) {
-                    sheet.SetText(row, col, cell, value);
-                    sheet.NoteColumnChars(col, int(cell.size()));
-                } else {
-                    sheet.SetEmpty(row, col, value);
-                }
-                continue;
-            }
-            int kind = 0;
+            const QStringView t = TrimCellText(grid.CellView(c, r));
+            int kind = NumberStyle;
+            double number = 0;
             if (t.isEmpty()) {
-                sheet.SetEmpty(row, col, value);
+                // An empty cell carries its column's format and alignment, so
+                // what the clerk types there later looks like its neighbours;
+                // it holds no value (never a 0).
+                sheet.SetEmpty(row, col, index[kind]);
+            } else if (ConvertReportNumber(t, number)) {
+                sheet.SetNumber(row, col, number, index[kind]);
+                sheet.NoteColumnChars(col, int(t.size()));
             } else {
-                double number = 0;
-                if (ConvertReportNumber(t, number)) {
-                    sheet.SetNumber(row, col, number, value);
-                    sheet.NoteColumnChars(col, int(t.size()));
+                const TCellClass cls = ClassifyCellText(t, formats);
+                if (!cls.Converted) {
+                    kind = TextStyle;
+                    sheet.SetText(row, col, t, index[kind]);
                 } else {
-                    const TCellClass cls = ClassifyCellText(t, formats);
-                    kind = int(cls.Kind);
-                    if (cls.Converted) {
-                        sheet.SetNumber(row, col, cls.Value, kindIndex[kind]);
-                        sheet.NoteColumnChars(col, int(t.size()));
-                    } else {
-                        kind = int(TCellTextKind::Number);
-                        sheet.SetText(row, col, t, kindIndex[kind]);
-                        sheet.NoteColumnChars(col, int(t.size()));
-                    }
+                    kind = cls.Bracketed ? int(BracketStyle) : int(cls.Kind);
+                    sheet.SetNumber(row, col, cls.Value, index[kind]);
                 }
+                sheet.NoteColumnChars(col, int(t.size()));
             }
             if (OnCellColor) {
                 platform::TColor colour = 0;
                 try {
                     if (OnCellColor(grid, uint16_t(c), r, false, colour)) {
-                        TCellStyle shaded = kindStyles[kind];
+                        TCellStyle shaded = styles[kind];
                         shaded.HasFill = true;
                         shaded.Fill = colour;
                         sheet.SetStyle(row, col, book_.StyleIndex(shaded));

@@ -1,8 +1,8 @@
 #pragma once
 // The spreadsheet report (kind 2). Text lines go into column A, one row each;
 // a table goes into a block whose top-left corner is the active cell, with the
-// header rows and fixed columns shaded grey and the value columns written as
-// numbers with a number format derived from the values; a new page is a new
+// header rows and fixed columns shaded grey and every value cell that reads
+// as a number written as that number, each column with its own decimals; a new page is a new
 // sheet after the current one. The workbook is built in memory; showing the
 // result writes it as an XLSX file of its own in the report folder and opens
 // it with the desktop's spreadsheet program.
@@ -12,8 +12,9 @@
 
 #include <QString>
 
-// Number format of header, fixed columns and value columns; rebuilt while a
-// table's values are scanned and kept from one table to the next.
+// Number format of the header and the fixed columns; rebuilt while the first
+// value columns of a table are scanned and kept from one table to the next.
+// Each value column takes a format of its own (ColumnNumberFormat).
 extern QString NumberFormatText;
 // Format given to cells holding dates; set for every table.
 extern QString DateFormatText;
@@ -30,19 +31,15 @@ public:
 
     void LoadFromFile(const QString& fileName) override;
     void SaveToFile(const QString& fileName) override;
-    void AddText(const QString& text) override;
     void WriteLine(const QString& text) override;
     void WriteAligned(const QString& text, uint8_t alignment) override;
-    void AddLine(const QString& text) override;
     void InsertGraphic(const TReportGraphic& graphic) override;
-    void WriteLines(const QStringList& memo) override;
     void WriteTable(const platform::TStringGridModel& grid) override;
     void PasteFromClipboard() override;
     void AfterPaste() override;
     void NewLine() override;
     void NewPage() override;
     void SkipLines(int amount) override;
-    void SetFontFrom(const QFont& font) override;
     void SetFont(const QString& name, uint16_t size, TReportFontStyles style) override;
     void SetOrientation(uint8_t orientation) override;
     void PrintDialog() override;

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using testsupport::TRecordingReportKind;
 
 namespace {
@@ -325,6 +327,30 @@ TEST_F(SampleDayTable, WordReportFitsTheTableToThePageAndPrintsEveryColumn)
         QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+)")).match(QString::fromUtf8(info.out));
     ASSERT_TRUE(size.hasMatch()) << info.out.toStdString();
     const double paperWidth = size.captured(1).toDouble();
+    // Every row whole on one line of the page: no time stamp, value or
+    // bracketed difference broken over two; the title lines likewise.
+    const QStringList pageLines =
+        QString::fromUtf8(
+            testsupport::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out)
+            .split(QLatin1Char('\n'));
+    auto onOneLine = [&pageLines](const QStringList& texts) {
+        return std::any_of(pageLines.begin(), pageLines.end(), [&texts](const QString& line) {
+            const QString simple = line.simplified();
+            qsizetype at = 0;
+            for (const QString& t : texts)
+                if ((at = simple.indexOf(t.simplified(), at)) < 0)
+                    return false;
+            return true;
+        });
+    };
+    for (int row = Grid().FixedRows(); row < Grid().RowCount(); ++row) {
+        QStringList cells;
+        for (const int c : columns)
+            cells << Grid().Cell(c, row);
+        EXPECT_TRUE(onOneLine(cells)) << cells.join(u'|').toStdString() << "\n" << pageLines.join(u'\n').toStdString();
+    }
+    for (const QString& title : table.TitleLines())
+        EXPECT_TRUE(title.trimmed().isEmpty() || onOneLine({title})) << title.toStdString();
     // Each column read on its own: the page cut to the column's strip (in
     // points, the left margin of 2 cm first; what lies beside the paper is
     // not printed), its texts in order.

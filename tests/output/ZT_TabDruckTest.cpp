@@ -487,6 +487,19 @@ TEST_F(TablePrintFixture, ColumnsThatDoNotFitAreNamedByTheirHeaders)
     SetTable();
     ASSERT_TRUE(druck.PrintTable());
     EXPECT_TRUE(druck.Layout().LeftOutHeaders.isEmpty());
+
+    // Without the frame the columns begin a pixel further left, and five end
+    // at 700, just within 780 - 2 x 40: counting the pages (for the print
+    // dialog's note) sees the columns the printout prints.
+    Fill(5, 5);
+    SetTable();
+    druck.Rahmen = false;
+    druck.Breite = 780;
+    EXPECT_EQ(druck.CountPages(), 1);
+    EXPECT_EQ(druck.Layout().LastPrintedColumn, 4);
+    EXPECT_TRUE(druck.Layout().LeftOutHeaders.isEmpty());
+    ASSERT_TRUE(druck.PrintTable());
+    EXPECT_EQ(druck.Layout().LastPrintedColumn, 4);
 }
 
 TEST_F(TablePrintFixture, AJobThatCannotBeginAnswersFalse)

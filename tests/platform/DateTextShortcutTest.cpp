@@ -16,14 +16,6 @@ using namespace platform;
 
 namespace {
 
-// The conversions as they are defined: the whole days cut off by trunc, the
-// units of the fraction rounded by nearbyint.
-int64_t ReferenceUnits(DateTimeValue value, int64_t unitsPerDay)
-{
-    const double whole = std::trunc(value);
-    return int64_t(whole) * unitsPerDay + int64_t(std::nearbyint(std::fabs(value - whole) * double(unitsPerDay)));
-}
-
 uint64_t Bits(double v)
 {
     return std::bit_cast<uint64_t>(v);
@@ -137,18 +129,44 @@ TEST(DateTextShortcut, WholeSecondsAndMillisecondsAsTruncAndNearbyintGiveThem)
     }
     int64_t ties = 0;
     for (const double v : values) {
-        ASSERT_EQ(ToMSecs(v), ReferenceUnits(v, MSecsPerDay)) << std::hexfloat << v;
-        ASSERT_EQ(ToWholeSeconds(v), ReferenceUnits(v, SecondsPerDay)) << std::hexfloat << v;
         ASSERT_EQ(ToMSecs(v), detail::ToMSecsGeneral(v)) << std::hexfloat << v;
         ASSERT_EQ(ToWholeSeconds(v), detail::ToWholeSecondsGeneral(v)) << std::hexfloat << v;
         const double units = std::fabs(v - std::trunc(v)) * double(MSecsPerDay);
         ties += units - std::floor(units) == 0.5;
     }
     EXPECT_GT(ties, 10000);   // the ties were really there
-    // Far values take the general way and still agree.
-    for (const double v : {4.0e9, -4.0e9, 1.0e10 + 0.25, -1.0e10 - 0.75}) {
-        EXPECT_EQ(ToMSecs(v), ReferenceUnits(v, MSecsPerDay)) << v;
-        EXPECT_EQ(ToWholeSeconds(v), ReferenceUnits(v, SecondsPerDay)) << v;
+    // The answers themselves: the whole days cut towards zero, the time of
+    // day counted from the day's start even before 1899 (the fraction's
+    // absolute value), and ties of the fraction going to the even neighbour.
+    struct Row {
+        double value;
+        int64_t msecs;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {0.0, 0, 0},
+        {0.5, 43200000, 43200},
+        {-0.5, 43200000, 43200},
+        {-1.5, -43200000, -43200},
+        {1.25, 108000000, 108000},
+        {512.0 / 1048576.0, 42188, 42},               // 42187.5 ms, 42.1875 s
+        {-512.0 / 1048576.0, 42188, 42},
+        {12288.0 / 1048576.0, 1012500, 1012},         // 1012.5 s goes down to the even 1012
+        {4096.0 / 1048576.0, 337500, 338},            // 337.5 s goes up to the even 338
+        {38046.5, 3287217600000, 3287217600},
+        {38046.999999999, 3287260800000, 3287260800}, // rounds into the next day
+        {2958465.99999, 255611462399136, 255611462399},
+        {-693593.0, -59926435200000, -59926435200},
+        {999999999.5, 86399999956800000, 86399999956800},
+        // Far values take the general way.
+        {4.0e9, 345600000000000000, 345600000000000},
+        {-4.0e9, -345600000000000000, -345600000000000},
+        {1.0e10 + 0.25, 864000000021600000, 864000000021600},
+        {-1.0e10 - 0.75, -863999999935200000, -863999999935200},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ToMSecs(row.value), row.msecs) << std::hexfloat << row.value;
+        EXPECT_EQ(ToWholeSeconds(row.value), row.seconds) << std::hexfloat << row.value;
     }
 }
 

@@ -132,22 +132,54 @@ TEST_F(ReportClassification, DatesTimesAndBothAreSerialsFrom1899)
     EXPECT_EQ(ClassifyCellText(u"24:00", formats).Kind, TCellTextKind::Number);
 }
 
-TEST_F(ReportClassification, OtherTextsKeepTheirNumberOrStayTexts)
+TEST_F(ReportClassification, BracketedNumbersReadAndOtherTextsStayTexts)
 {
-    // A bracketed difference keeps its reading, with either separator.
-    TCellClass c = ClassifyCellText(u"(  22.5000)", formats);
-    EXPECT_EQ(c.Kind, TCellTextKind::Number);
-    EXPECT_TRUE(c.Converted);
-    EXPECT_DOUBLE_EQ(c.Value, 22.5);
-    c = ClassifyCellText(u"12346,25 kWh", formats);
-    EXPECT_TRUE(c.Converted);
-    EXPECT_DOUBLE_EQ(c.Value, 12346.25);
-    // Nothing that reads: a text, never the number 0.
-    c = ClassifyCellText(u"Störung", formats);
-    EXPECT_EQ(c.Kind, TCellTextKind::Number);
-    EXPECT_FALSE(c.Converted);
-    EXPECT_FALSE(ClassifyCellText(u"2005-01-01", formats).Converted);
-    EXPECT_EQ(ClassifyCellText(u"", formats).Kind, TCellTextKind::Empty);
+    // Kind, whether it is a value, the value, whether in brackets.
+    const struct {
+        const char16_t* text;
+        TCellTextKind kind;
+        bool converted;
+        double value;
+        bool bracketed;
+    } rows[] = {
+        {u"(  22.5000)", TCellTextKind::Number, true, 22.5, true},
+        {u"( 180,8000)", TCellTextKind::Number, true, 180.8, true},
+        {u"(-3)", TCellTextKind::Number, true, -3, true},
+        // No digits are picked out of a text: it stays that text.
+        {u"12346,25 kWh", TCellTextKind::Number, false, 0, false},
+        {u"1;5", TCellTextKind::Number, false, 0, false},
+        {u"0x8104", TCellTextKind::Number, false, 0, false},
+        {u"(1;5)", TCellTextKind::Number, false, 0, false},
+        {u"()", TCellTextKind::Number, false, 0, false},
+        {u"Störung", TCellTextKind::Number, false, 0, false},
+        {u"2005-01-01", TCellTextKind::Number, false, 0, false},
+        // Minutes have two digits: "9:5" is no time.
+        {u"9:5", TCellTextKind::Number, false, 0, false},
+        {u"9:05", TCellTextKind::Time, true, 9.0 / 24 + 5.0 / 1440, false},
+        {u"", TCellTextKind::Empty, false, 0, false},
+    };
+    for (const auto& row : rows) {
+        const QStringView text(row.text);
+        const TCellClass c = ClassifyCellText(text, formats);
+        EXPECT_EQ(c.Kind, row.kind) << text.toString().toStdString();
+        EXPECT_EQ(c.Converted, row.converted) << text.toString().toStdString();
+        EXPECT_DOUBLE_EQ(c.Value, row.value) << text.toString().toStdString();
+        EXPECT_EQ(c.Bracketed, row.bracketed) << text.toString().toStdString();
+    }
+}
+
+TEST(ReportNumberScan, EachColumnShowsTheMostDecimalsOfItsOwnNumbers)
+{
+    platform::TStringGridModel grid;
+    FillGrid(grid, {{"", "Zeit", "V4", "StAe", "Diff", "Status", "Tiny"},
+                    {"", "x", "2902,343", "64", " 120.9000", "1;5", "0.123456789012345"},
+                    {"", "y", "2902,3", "0", "( 180.80000)", "0x8104", "1E-3"},
+                    {"", "z", "", "", "", "12,5 kWh", "2.5E+3"}});
+    const char* expected[] = {"0,000", "0", "0,00000", "0", "0,0000000000"};
+    for (int c = 2; c < 7; ++c)
+        EXPECT_EQ(ColumnNumberFormat(grid, c, QLatin1Char(',')), QString::fromLatin1(expected[c - 2])) << c;
+    EXPECT_EQ(ColumnNumberFormat(grid, 2, QLatin1Char('.')), QStringLiteral("0.000"));
+    EXPECT_EQ(BracketedFormatText(QStringLiteral("0,0000")), QStringLiteral("(0,0000)"));
 }
 
 TEST_F(ReportClassification, DatesTheSpreadsheetCannotShowStayTexts)

@@ -85,13 +85,15 @@ TEST_F(SpreadsheetReport, TableBlockGreyHeaderNumbersRightAlignedAndBelowIt)
     EXPECT_DOUBLE_EQ(s.NumberAt(2, 0), 38384.25);
     EXPECT_EQ(StyleOf(2, 0).NumberFormat, QStringLiteral("dd.MM.yyyy HH:mm"));
     EXPECT_TRUE(StyleOf(2, 0).HasFill);
-    // Values: the first three value columns hold a text ("a|b"), so all go in
-    // as texts, right-aligned.
-    EXPECT_EQ(s.KindAt(2, 1), TCellKind::Text);
+    // Values: numbers stay numbers though a neighbour holds a text ("a|b"),
+    // right-aligned.
+    EXPECT_EQ(s.KindAt(2, 1), TCellKind::Number);
+    EXPECT_DOUBLE_EQ(s.NumberAt(2, 1), 12346.25);
+    EXPECT_EQ(s.TextAt(2, 3), QStringLiteral("a|b"));
     EXPECT_EQ(StyleOf(2, 1).Align, THorzAlign::Right);
     EXPECT_FALSE(StyleOf(2, 1).HasFill);
     EXPECT_EQ(s.KindAt(3, 2), TCellKind::Empty) << "an empty cell stays empty";
-    EXPECT_EQ(Sheet().StyleAt(3, 2), Sheet().StyleAt(2, 2)) << "and keeps the block's format and alignment";
+    EXPECT_EQ(Sheet().StyleAt(3, 2), Sheet().StyleAt(2, 2)) << "and keeps its column's format and alignment";
     EXPECT_EQ(s.TextAt(4, 3), QStringLiteral("=1+1"));
     // Print titles name what was written.
     EXPECT_EQ(s.PrintTitleFirstRow, 1);
@@ -124,6 +126,8 @@ TEST_F(SpreadsheetReport, NumbersWithTheirDecimalsAndTheFormatKeptForTheNextTabl
     EXPECT_EQ(NumberFormatText, QStringLiteral("0,00"));
     EXPECT_EQ(StyleOf(1, 1).NumberFormat, QStringLiteral("0,00"));
     EXPECT_EQ(StyleOf(1, 1).Align, THorzAlign::Right);
+    // Each column shows the most decimals its own cells have.
+    EXPECT_EQ(StyleOf(3, 2).NumberFormat, QStringLiteral("0,0000"));
     EXPECT_EQ(DateFormatText, QStringLiteral("TT.MM.JJJJ"));
 
     // The second export's header and fixed column get the format of the first scan.
@@ -153,8 +157,9 @@ TEST_F(SpreadsheetReport, ValuesBeyondTheScannedColumnsAreClassified)
     EXPECT_EQ(StyleOf(2, 4).NumberFormat, QStringLiteral("hh:mm"));
     EXPECT_DOUBLE_EQ(s.NumberAt(3, 4), 38384.25);
     EXPECT_EQ(StyleOf(3, 4).NumberFormat, QStringLiteral("TT.MM.JJJJ hh:mm"));
+    // A bracketed difference is its number, shown in brackets.
     EXPECT_DOUBLE_EQ(s.NumberAt(4, 4), 22.5);
-    EXPECT_EQ(StyleOf(4, 4).NumberFormat, QStringLiteral("@"));
+    EXPECT_EQ(StyleOf(4, 4).NumberFormat, QStringLiteral("(0,0000)"));
     // A text that holds no value stays a text, never the number 0.
     EXPECT_EQ(s.KindAt(5, 4), TCellKind::Text);
     EXPECT_EQ(s.TextAt(5, 4), QStringLiteral("Störung"));
@@ -351,10 +356,10 @@ void WriteSampleReport(TBer_Intf_MsExcel97& report)
     report.WriteLine(QStringLiteral("=1+1"));
     report.WriteLine(QString());
     platform::TStringGridModel grid;
-    reporttest::FillGrid(grid, {{"", "Zeit", "Zählerstand", "Differenz", "Status"},
-                                {"", "01.02.2005 06:00", "12346,25", "1,50", "0"},
-                                {"1", "01.02.2005 06:15", "12347,75", "", "1"},
-                                {"", "01.02.2005 06:30", "12349,00", "1,25", "0"}});
+    reporttest::FillGrid(grid, {{"", "Zeit", "Zählerstand", "Differenz", "Status", "V2-Differenz"},
+                                {"", "01.02.2005 06:00", "12346,25", "1,50", "0", " 120.9000"},
+                                {"1", "01.02.2005 06:15", "12347,75", "", "1;5", "( 180.8000)"},
+                                {"", "01.02.2005 06:30", "12349,00", "1,25", "0x8104", ""}});
     report.WriteTable(grid);
     report.WriteLine(QString());
     report.NewPage();
@@ -419,23 +424,53 @@ TEST_F(SpreadsheetReport, LibreOfficeReadsEveryCell)
     WriteSampleReport(report);
     const QString file = tmp.filePath(QStringLiteral("lo.xlsx"));
     report.SaveToFile(file);
-    QTemporaryDir out;
-    // The texts as an English office suite shows them ("12346.25").
-    const testsupport::ToolLocale english(QStringLiteral("C.UTF-8"));
-    QString error;
-    const QString csv = testsupport::convertWithLibreOffice(
-        file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), out.path(), &error);
-    ASSERT_FALSE(csv.isEmpty()) << error.toStdString();
-    const QString text = QString::fromUtf8(testsupport::readFile(csv));
-    const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
-    ASSERT_GE(lines.size(), 7) << text.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("Zählerstände Gerät 0012345,,,"));
-    EXPECT_EQ(lines[1], QStringLiteral("=1+1,,,"));
-    EXPECT_EQ(lines[3], QStringLiteral("Zeit,Zählerstand,Differenz,Status"));
-    EXPECT_EQ(lines[4], QStringLiteral("01.02.2005 06:00,12346.25,1.50,0.00"))
-        << text.toStdString();
-    EXPECT_EQ(lines[5], QStringLiteral("01.02.2005 06:15,12347.75,,1.00"));
-    EXPECT_EQ(lines[6], QStringLiteral("01.02.2005 06:30,12349.00,1.25,0.00"));
+    // The texts as an office suite shows them in English and in German: numbers
+    // with their column's decimals, the bracketed difference in brackets, the
+    // status texts as they were.
+    const struct {
+        const char* locale;
+        const char* filter;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"C.UTF-8", "csv:Text - txt - csv (StarCalc):44,34,76",
+         {"Zählerstände Gerät 0012345,,,,", "=1+1,,,,", "", "Zeit,Zählerstand,Differenz,Status,V2-Differenz",
+          "01.02.2005 06:00,12346.25,1.50,0,120.9000", "01.02.2005 06:15,12347.75,,1;5,(180.8000)",
+          "01.02.2005 06:30,12349.00,1.25,0x8104,"}},
+        {"de_DE.UTF-8", "csv:Text - txt - csv (StarCalc):59,34,76",
+         {"Zählerstände Gerät 0012345;;;;", "=1+1;;;;", "", "Zeit;Zählerstand;Differenz;Status;V2-Differenz",
+          "01.02.2005 06:00;12346,25;1,50;0;120,9000", "01.02.2005 06:15;12347,75;;\"1;5\";(180,8000)",
+          "01.02.2005 06:30;12349,00;1,25;0x8104;"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir out;
+        const testsupport::ToolLocale locale(QString::fromLatin1(c.locale));
+        QString error;
+        const QString csv = testsupport::convertWithLibreOffice(file, QString::fromLatin1(c.filter), out.path(), &error);
+        ASSERT_FALSE(csv.isEmpty()) << error.toStdString();
+        const QString text = QString::fromUtf8(testsupport::readFile(csv));
+        const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 7) << c.locale << "\n" << text.toStdString();
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            if (i != 2) {
+                EXPECT_EQ(lines[qsizetype(i)].trimmed(), QString::fromUtf8(c.lines[i])) << c.locale << " line " << i;
+            }
+        }
+    }
+
+    // openpyxl: the kind, value and number format of every value cell.
+    QString python;
+    REQUIRE_PYTHON_MODULE("openpyxl", "python3-openpyxl", python);
+    const QString script = QStringLiteral(
+        "import sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "for row in ws.iter_rows(min_row=5, max_row=7, min_col=2, max_col=5):\n"
+        "    print(' | '.join('%s %r %s' % (c.data_type, c.value, c.number_format) for c in row))\n");
+    const auto py = testsupport::runTool(python, {QStringLiteral("-c"), script, file});
+    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(py.out),
+              QStringLiteral("n 12346.25 0.00 | n 1.5 0.00 | n 0 0 | n 120.9 0.0000\n"
+                             "n 12347.75 0.00 | n None 0.00 | s '1;5' @ | n 180.8 \"(\"0.0000\")\"\n"
+                             "n 12349 0.00 | n 1.25 0.00 | s '0x8104' @ | n None 0.0000\n"));
 }
 
 // ---- Column widths: the table's cells decide, the title lines overflow --------------

@@ -207,16 +207,17 @@ TEST_F(WordReport, WideTableStaysOnThePaperInTheReportsOrientation)
     report.WriteTable(grid);
     const TWpTable& t = FirstTable();
     ASSERT_EQ(t.Cols(), 7);
-    // The time breaks between date and time, the header after its hyphen,
-    // a number never.
-    EXPECT_LT(t.MinColWidths[0], t.ColWidths[0]);
+    // A time stamp never breaks, nor does a bracketed number; the header may
+    // after its hyphen.
+    EXPECT_EQ(t.MinColWidths[0], t.ColWidths[0]);
     EXPECT_LT(t.MinColWidths[1], t.ColWidths[1]);
     const int full = std::accumulate(t.ColWidths.begin(), t.ColWidths.end(), 0);
     ASSERT_GT(full, WordTextWidth(false));
     ASSERT_LT(full, WordTextWidth(true));
 
-    auto lastEdge = [this](const QString& name) {
-        const QString rtf = QString::fromLatin1(testsupport::readFile(WriteFile(name)));
+    QString rtf;
+    auto lastEdge = [this, &rtf](const QString& name) {
+        rtf = QString::fromLatin1(testsupport::readFile(WriteFile(name)));
         int last = 0;
         QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\\\\cellx(\\d+)")).globalMatch(rtf);
         while (it.hasNext())
@@ -225,9 +226,11 @@ TEST_F(WordReport, WideTableStaysOnThePaperInTheReportsOrientation)
     };
     const int upright = lastEdge(QStringLiteral("upright.rtf"));
     EXPECT_LE(upright, WordTextWidth(false));
-    EXPECT_GT(upright, WordTextWidth(false) - 12) << "the table takes the whole text width";
+    // Upright the table is set in the largest size at which no text wraps.
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\intbl\\qc {\\f1\\fs15 Zeit"))) << rtf.toStdString();
     report.SetOrientation(roLandscape);
     EXPECT_EQ(lastEdge(QStringLiteral("across.rtf")), full) << "across the page the table fits as it is";
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\intbl\\qc {\\f1\\fs18 Zeit"))) << rtf.toStdString();
 
     // The printout fits the table to the printer's page as well.
     QTextDocument text;
@@ -240,7 +243,9 @@ TEST_F(WordReport, WideTableStaysOnThePaperInTheReportsOrientation)
     double sum = 0;
     for (const QTextLength& w : table->format().columnWidthConstraints())
         sum += w.rawValue();
-    EXPECT_NEAR(sum, 9000 / 15.0, 0.5);
+    EXPECT_LE(sum, 9000 / 15.0);
+    EXPECT_GT(sum, 9000 / 15.0 * 0.9);
+    EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().charFormat().fontPointSize(), 7.0);
 }
 
 TEST_F(WordReport, LongTablesSayTheCellFormatOncePerRow)
@@ -552,6 +557,92 @@ TEST_F(WordReport, LibreOfficeOpensTheDocument)
     EXPECT_FALSE(text.contains(QStringLiteral(">1<")));
     EXPECT_TRUE(text.contains(QStringLiteral("page-break-before: always"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<img"))) << text.toStdString();
+}
+
+// LibreOffice's page of the report: no cell text and no title line is split
+// over two lines. The table is set in the largest size at which its widest
+// texts fit the page, the title lines likewise, down to 6 points.
+TEST_F(WordReport, LibreOfficePrintsEveryCellAndTitleLineOnOneLine)
+{
+    REQUIRE_TOOL("soffice");
+    REQUIRE_TOOL("pdftotext");
+    // A day table of ten value and difference columns, with its event rows.
+    std::vector<std::vector<QString>> days{{"", "Zeit"}, {"", "m3"}};
+    for (int c = 1; c <= 5; ++c) {
+        days[0].insert(days[0].end(), {QStringLiteral("V%1").arg(c), QStringLiteral("V%1-Differenz").arg(c)});
+        days[1].insert(days[1].end(), {QStringLiteral("m3"), QStringLiteral("m3")});
+    }
+    for (int d = 1; d <= 12; ++d) {
+        const bool event = d % 4 == 0;
+        std::vector<QString> row{event ? "1" : "", event ? QStringLiteral("%1.11.2026 11:52:05").arg(d, 2, 10, QLatin1Char('0'))
+                                                         : QStringLiteral("%1.11.2026").arg(d, 2, 10, QLatin1Char('0'))};
+        for (int c = 1; c <= 5; ++c)
+            row.insert(row.end(), {QStringLiteral("%1,%2").arg(19836 + 97 * d * c).arg(d % 10),
+                                   event ? QStringLiteral("( %1.8000)").arg(180 + d) : QStringLiteral(" %1.9000").arg(120 + d)});
+        days.push_back(row);
+    }
+    const struct {
+        const char* name;
+        QStringList titles;
+        std::vector<std::vector<QString>> rows;
+        int tableHalfPoints;  // the size the table is set in
+        bool wholeHeader;     // false: too wide even at 6 points, the header breaks after its hyphens
+    } cases[] = {
+        {"narrow table, short titles", {"Kunde 101", "Zähler-Nr. : 71234561"}, {{"", "Zeit", "V1"}, {"", "01.11.2026", "( 180.8000)"}}, 18, true},
+        {"ten value and difference columns", {"Kunde 101"}, days, 12, false},
+        {"long title lines",
+         {"Stadtwerke Beispielstadt, Rathaus, Hauptstraße 12, Zähler-Nr. : 71234561, Kunden-Nr. : 000101, Messstelle : "
+          "DE0001234512345000000000000031415",
+          "01.11.2026 19836,9 - 01.12.2026 28387,8: 8550.9000"},
+         {{"", "Zeit", "V1"}, {"", "01.11.2026", "19836,9"}}, 18, true},
+    };
+    for (const auto& c : cases) {
+        report.Clear(QString());
+        report.SetFont(QStringLiteral("Arial"), 12, 0);
+        for (const QString& line : c.titles)
+            report.WriteLine(line);
+        report.WriteLine(QString());
+        platform::TStringGridModel grid;
+        reporttest::FillGrid(grid, c.rows);
+        report.SetFont(QStringLiteral("Courier New"), 9, 0);
+        report.WriteTable(grid);
+        const QString file = WriteFile(QStringLiteral("one-line.rtf"));
+        EXPECT_TRUE(testsupport::readFile(file).contains(QStringLiteral("\\intbl\\qc {\\f2\\fs%1 ").arg(c.tableHalfPoints).toLatin1()))
+            << c.name;
+        QTemporaryDir out;
+        QString error;
+        const QString pdf = testsupport::convertWithLibreOffice(file, QStringLiteral("pdf"), out.path(), &error);
+        ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+        const QStringList lines = QString::fromUtf8(testsupport::runTool(QStringLiteral("pdftotext"),
+                                                                         {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                                                        .out)
+                                      .split(QLatin1Char('\n'));
+        // Each row's cells, read left to right, on one line of the page.
+        auto onOneLine = [&lines](const QStringList& cells) {
+            for (const QString& line : lines) {
+                qsizetype at = 0;
+                bool all = true;
+                for (const QString& cell : cells) {
+                    at = line.simplified().indexOf(cell.simplified(), at);
+                    if (at < 0) {
+                        all = false;
+                        break;
+                    }
+                    at += cell.simplified().size();
+                }
+                if (all)
+                    return true;
+            }
+            return false;
+        };
+        for (const QString& title : c.titles)
+            EXPECT_TRUE(onOneLine({title})) << c.name << ": " << title.toStdString() << "\n" << lines.join('\n').toStdString();
+        for (std::size_t r = c.wholeHeader ? 0 : 1; r < c.rows.size(); ++r) {
+            const QStringList cells(c.rows[r].begin() + 1, c.rows[r].end());
+            EXPECT_TRUE(onOneLine(cells)) << c.name << ": " << cells.join('|').toStdString() << "\n"
+                                          << lines.join('\n').toStdString();
+        }
+    }
 }
 
 TEST_F(WordReport, PrintsTheChosenPagesThroughThePrinter)

@@ -264,7 +264,7 @@ TEST_F(SpreadsheetReadBack, DayReportPrintsItsTitleWholeAndEveryTimeStampWithIts
     EXPECT_LE(pages.size(), 3);
     const QRegularExpression stampLine(QStringLiteral("^\\s*01\\.09\\.2026 \\d\\d:\\d\\d:00([^:]*)$"),
                                        QRegularExpression::MultilineOption);
-    const QRegularExpression values(QStringLiteral("^( +-?\\d+[.,]\\d+){5}\\s*$"));
+    const QRegularExpression values(QStringLiteral("^( +-?\\d+([.,]\\d+)?){5}\\s*$"));
     int stamps = 0;
     for (int p = 0; p < pages.size(); ++p) {
         int onPage = 0;

@@ -62,6 +62,7 @@ TEST(XlsxFormatCodes, ReportFormatsBecomeLocaleFreeCodes)
     EXPECT_EQ(XlsxNumberFormatCode(QStringLiteral("M/d/yyyy")), QStringLiteral("m/d/yyyy"));
     EXPECT_EQ(XlsxNumberFormatCode(QStringLiteral("hh:mm")), QStringLiteral("hh:mm"));
     EXPECT_EQ(XlsxNumberFormatCode(QStringLiteral("@")), QStringLiteral("@"));
+    EXPECT_EQ(XlsxNumberFormatCode(QStringLiteral("(0,0000)")), QStringLiteral("\"(\"0.0000\")\""));
     EXPECT_EQ(XlsxNumberFormatCode(QString()), QString());
 }
 

@@ -10,6 +10,7 @@
 #include "reports/EditorLayout.h"
 #include "reports/EditorText.h"
 #include "reports/PageSettings.h"
+#include "reports/ReportTexts.h"
 #include "reports/RtfExport.h"
 #include "reports/RtfReader.h"
 #include "reports/forms/OLEEdit.h"
@@ -544,7 +545,7 @@ bool TPrtForm::LoadFromFile(const QString& fileName)
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!rtf::LooksLikeRtf(bytes)) {
-        setStatus(3, platform::OwnText(platform::TOwnText::LoadFailed) + fileName);
+        setStatus(3, reports::ReportText(reports::TReportText::LoadFailed) + fileName);
         return false;
     }
     // Emptied first, so the pictures of the old text go with it.
@@ -552,7 +553,7 @@ bool TPrtForm::LoadFromFile(const QString& fileName)
     if (!rtf::ReadRtf(bytes, Editor->document(), &info) && !info.Refusal.isEmpty()) {
         // Too large to be shown: said at once, instead of a window that lays
         // the text out for minutes.
-        setStatus(3, platform::OwnText(platform::TOwnText::LoadFailed) + fileName);
+        setStatus(3, reports::ReportText(reports::TReportText::LoadFailed) + fileName);
         platform::ShowMessageBox(info.Refusal + QStringLiteral("\n") + fileName,
                                  platform::OwnText(platform::TOwnText::ErrorCaption),
                                  platform::mb::Ok | platform::mb::IconStop);
@@ -589,7 +590,7 @@ bool TPrtForm::SaveProtokoll(const QString& fileName)
     settings.Landscape = rp.Orientation() == reports::poLandscape;
     lastWriteFailure_ = {};
     if (!rtf::SaveRtfFile(*Editor->document(), fileName, settings, &lastWriteFailure_)) {
-        setStatus(3, platform::OwnText(platform::TOwnText::SaveFailed) + lastWriteFailure_.Text());
+        setStatus(3, reports::ReportText(reports::TReportText::SaveFailed) + lastWriteFailure_.Text());
         return false;
     }
     fileName_ = fileName;
@@ -630,7 +631,7 @@ void TPrtForm::ToolButton19Click()
     }
     // A file that could not be written is named with its full path and why.
     if (!ok)
-        setStatus(3, platform::OwnText(platform::TOwnText::ExportFailed)
+        setStatus(3, reports::ReportText(reports::TReportText::ExportFailed)
                          + (lastWriteFailure_.Failed() ? lastWriteFailure_.Text() : answer.FileName));
     QGuiApplication::restoreOverrideCursor();
 }
@@ -675,7 +676,7 @@ void TPrtForm::ToolButton17Click()
     if (ok)
         Editor->setReadOnly(answer.ReadOnly);
     if (!ok)
-        setStatus(3, platform::OwnText(platform::TOwnText::ImportFailed) + answer.FileName);
+        setStatus(3, reports::ReportText(reports::TReportText::ImportFailed) + answer.FileName);
     QGuiApplication::restoreOverrideCursor();
 }
 

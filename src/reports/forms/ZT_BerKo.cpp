@@ -140,15 +140,6 @@ void TBer_Intf_Kompo::NewPage()
     caretToEnd();
 }
 
-void TBer_Intf_Kompo::SetFontFrom(const QFont& font)
-{
-    QString name;
-    uint16_t size = 0;
-    TReportFontStyles style = 0;
-    FontParts(font, name, size, style);
-    SetFont(name, size, style);
-}
-
 void TBer_Intf_Kompo::SetFont(const QString& name, uint16_t size, TReportFontStyles style)
 {
     if (name == QLatin1String("Terminal"))

@@ -20,17 +20,14 @@ public:
 
     void LoadFromFile(const QString& fileName) override;
     void SaveToFile(const QString& fileName) override;
-    void AddText(const QString& text) override { WriteLine(text); }
     void WriteLine(const QString& text) override;
     void WriteAligned(const QString& text, uint8_t alignment) override;
-    void AddLine(const QString& text) override { WriteLine(text); }
     void InsertGraphic(const TReportGraphic& graphic) override;
     void WriteLines(const QStringList& memo) override;
     void WriteTable(const platform::TStringGridModel& grid) override;
     void PasteFromClipboard() override;
     void NewLine() override { WriteLine(QString()); }
     void NewPage() override;
-    void SetFontFrom(const QFont& font) override;
     void SetFont(const QString& name, uint16_t size, TReportFontStyles style) override;
     void SetOrientation(uint8_t orientation) override;
     void PrintDialog() override;

@@ -1,0 +1,45 @@
+#include "evaluation/EvaluationTexts.h"
+
+#include "platform/PlatformTexts.h"
+#include "platform/TextPair.h"
+
+namespace {
+
+platform::TTextPair Texts(TEvaluationText text)
+{
+    switch (text) {
+    case TEvaluationText::OverviewFull:
+        return {u"Die Dateiübersicht ist mit %1 Zeilen voll: In der Geräteauswahl fehlen %2 %3 ganz oder zum Teil (%4 %5).",
+                u"The file overview is full at %1 rows: the device selection lacks %2 %3 wholly or in part (%4 %5)."};
+    case TEvaluationText::ArchiveFile: return {u"Archivdatei", u"archive file"};
+    case TEvaluationText::ArchiveFiles: return {u"Archivdateien", u"archive files"};
+    case TEvaluationText::Channel: return {u"Kanal", u"channel"};
+    case TEvaluationText::Channels: return {u"Kanäle", u"channels"};
+    case TEvaluationText::FilesGiveNoDevice:
+        return {u"Diese Dateien in %1 ergeben kein Gerät (kein Dateikopf mit Geräte-Nr.):",
+                u"These files in %1 yield no device (no header with a device number):"};
+    case TEvaluationText::FilesCannotBeRead:
+        return {u"Diese Dateien in %1 können nicht gelesen werden:", u"These files in %1 cannot be read:"};
+    case TEvaluationText::AndSomeMore: return {u"… und %1 weitere", u"… and %1 more"};
+    case TEvaluationText::OneLineUnreadable:
+        return {u"Hinweis: 1 Datenzeile der gewählten Archive konnte nicht gelesen werden (Zeitstempel nicht lesbar).",
+                u"Note: 1 data line of the chosen archives could not be read (time stamp not readable)."};
+    case TEvaluationText::SomeLinesUnreadable:
+        return {u"Hinweis: %1 Datenzeilen der gewählten Archive konnten nicht gelesen werden (Zeitstempel nicht lesbar).",
+                u"Note: %1 data lines of the chosen archives could not be read (time stamp not readable)."};
+    case TEvaluationText::Count: break;
+    }
+    return {u"", u""};
+}
+
+} // namespace
+
+QString EvaluationText(TEvaluationText text, bool german)
+{
+    return Texts(text).Pick(german);
+}
+
+QString EvaluationText(TEvaluationText text)
+{
+    return EvaluationText(text, platform::PlatformDialogsGerman());
+}

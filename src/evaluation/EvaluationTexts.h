@@ -1,0 +1,33 @@
+#pragma once
+// The evaluation's own texts that are not numbered messages of the message
+// catalogue nor captions of the language module: the archive scan's notes on
+// files left out of the overview and the evaluator's note on unreadable data
+// lines.
+// They speak the program's language, as the platform's dialogs do
+// (platform::PlatformDialogsGerman): German when the program runs in German,
+// English otherwise. A text with placeholders is filled with QString::arg in
+// the order of its numbers; both languages hold the same placeholders.
+#include <QString>
+
+#include <cstdint>
+
+enum class TEvaluationText : uint16_t {
+    // Reading the archive folder.
+    OverviewFull,               // %1 the overview's rows, %2 the files, %3 ArchiveFile(s), %4 the channels, %5 Channel(s)
+    ArchiveFile,
+    ArchiveFiles,
+    Channel,
+    Channels,
+    FilesGiveNoDevice,          // %1 the folder
+    FilesCannotBeRead,          // %1 the folder
+    AndSomeMore,                // %1 how many more files
+    // Evaluating.
+    OneLineUnreadable,
+    SomeLinesUnreadable,        // %1 how many data lines
+    Count
+};
+
+// The text in the program's language.
+QString EvaluationText(TEvaluationText text);
+// The text in the language asked for.
+QString EvaluationText(TEvaluationText text, bool german);
