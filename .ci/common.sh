@@ -21,28 +21,49 @@ VALDRAN_USER_LOCALE="de_DE.UTF-8"
 # Runs apt-get, waiting for the package system instead of failing when
 # another apt run holds it: our own runs queue behind one lock of ours, and
 # a lock held by anything else (the first minutes of a new machine often
-# have one) is waited for up to ten minutes.
+# have one) is waited for up to ten minutes in all, however often apt gives
+# up and is asked again (VALDRAN_APT_LOCK_WAIT seconds, 600 unless set).
+# apt's output goes to the log as it comes, so a long install shows what it
+# is doing.
 valdran_apt_get() {
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    local try out rc
-    for try in $(seq 1 120); do
+    # The waiting runs with our own lock held, so that only the time spent
+    # on a foreign lock counts; sudo passes neither functions nor the
+    # environment, so the loop and its bound go as arguments.
+    $sudo flock /var/lib/apt/valdran-apt.lock bash -c "$(declare -f valdran_apt_get_locked); valdran_apt_get_locked \"\$@\"" \
+        valdran_apt_get "${VALDRAN_APT_LOCK_WAIT:-600}" "$@"
+}
+
+# valdran_apt_get's loop, run as root under our own lock: $1 the seconds a
+# foreign lock may be waited for, the rest apt-get's arguments.
+valdran_apt_get_locked() {
+    local bound="$1"
+    shift
+    local deadline=$((SECONDS + bound)) left rc log told=""
+    log="$(mktemp "${TMPDIR:-/tmp}/valdran-apt.XXXXXX")" || return 1
+    while :; do
+        left=$((deadline - SECONDS))
+        [ "$left" -lt 0 ] && left=0
         rc=0
-        out="$($sudo flock /var/lib/apt/valdran-apt.lock env DEBIAN_FRONTEND=noninteractive \
-            apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1)" || rc=$?
+        { env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>&1 | tee "$log"
+          rc=${PIPESTATUS[0]}; } || true
         if [ "$rc" -eq 0 ]; then
-            [ -n "$out" ] && printf '%s\n' "$out"
+            rm -f "$log"
             return 0
         fi
-        case "$out" in
-            *"Could not get lock"*|*"Unable to acquire the dpkg frontend lock"*|*"Unable to lock directory"*)
-                [ "$try" = 1 ] && echo "apt-get: the package system is busy; waiting" >&2
-                sleep 5 ;;
-            *) printf '%s\n' "$out" >&2; return "$rc" ;;
-        esac
+        if ! grep -q -e "Could not get lock" -e "Unable to acquire the dpkg frontend lock" \
+                -e "Unable to lock directory" "$log" || [ "$SECONDS" -ge "$deadline" ]; then
+            rm -f "$log"
+            return "$rc"
+        fi
+        if [ -z "$told" ]; then
+            echo "apt-get: the package system is busy; waiting up to $bound seconds in all" >&2
+            told=1
+        fi
+        left=$((deadline - SECONDS))
+        sleep "$(( left < 5 ? left : 5 ))"
     done
-    printf '%s\n' "$out" >&2
-    return 1
 }
 
 valdran_install_packages() {
@@ -52,8 +73,8 @@ valdran_install_packages() {
     done
     [ -z "$missing" ] && return 0
     echo "Installing:$missing"
-    valdran_apt_get update -qq
-    valdran_apt_get install -y -qq --no-install-recommends $missing
+    valdran_apt_get update -q
+    valdran_apt_get install -y -q --no-install-recommends $missing
 }
 
 # Makes the users' locale available (the package locales must be installed).

@@ -27,6 +27,26 @@ platform::TTextPair Texts(TEvaluationText text)
     case TEvaluationText::SomeLinesUnreadable:
         return {u"Hinweis: %1 Datenzeilen der gewählten Archive konnten nicht gelesen werden (Zeitstempel nicht lesbar).",
                 u"Note: %1 data lines of the chosen archives could not be read (time stamp not readable)."};
+    case TEvaluationText::NotePrefix: return {u"Hinweis: ", u"Note: "};
+    case TEvaluationText::OneReadingReplaced:
+        return {u"1 Messwert wurde durch einen späteren desselben Zeitpunkts ersetzt.",
+                u"1 reading was replaced by a later one of the same time."};
+    case TEvaluationText::SomeReadingsReplaced:
+        return {u"%1 Messwerte wurden durch spätere desselben Zeitpunkts ersetzt.",
+                u"%1 readings were replaced by later ones of the same time."};
+    case TEvaluationText::ArchivesLeftOut:
+        return {u"Nicht ausgewertet: %1. „Aktualisieren“ liest das Verzeichnis neu ein.",
+                u"Not evaluated: %1. “Update” reads the folder anew."};
+    case TEvaluationText::ChangedSinceScan: return {u"seit dem Einlesen geändert", u"changed since the scan"};
+    case TEvaluationText::NoLongerReadable: return {u"nicht mehr lesbar: %1", u"no longer readable: %1"};
+    case TEvaluationText::ReadNotFound: return {u"nicht gefunden", u"not found"};
+    case TEvaluationText::ReadNoPermission: return {u"keine Berechtigung", u"permission denied"};
+    case TEvaluationText::ReadIsFolder: return {u"ein Ordner", u"a folder"};
+    case TEvaluationText::ReadNotAFile: return {u"keine reguläre Datei", u"not a regular file"};
+    case TEvaluationText::ReadEmpty: return {u"leer", u"empty"};
+    case TEvaluationText::ReadPathNotFolder:
+        return {u"ein Teil des Pfads ist kein Ordner", u"a part of the path is no folder"};
+    case TEvaluationText::ReadSystemError: return {u"Systemfehler %1", u"system error %1"};
     case TEvaluationText::Count: break;
     }
     return {u"", u""};

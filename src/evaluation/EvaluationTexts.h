@@ -1,8 +1,8 @@
 #pragma once
 // The evaluation's own texts that are not numbered messages of the message
 // catalogue nor captions of the language module: the archive scan's notes on
-// files left out of the overview and the evaluator's note on unreadable data
-// lines.
+// files left out of the overview and the evaluator's note under the table
+// (unreadable data lines, archives left out and why, replaced readings).
 // They speak the program's language, as the platform's dialogs do
 // (platform::PlatformDialogsGerman): German when the program runs in German,
 // English otherwise. A text with placeholders is filled with QString::arg in
@@ -24,6 +24,19 @@ enum class TEvaluationText : uint16_t {
     // Evaluating.
     OneLineUnreadable,
     SomeLinesUnreadable,        // %1 how many data lines
+    NotePrefix,                 // before the first sentence of a note that has none
+    OneReadingReplaced,
+    SomeReadingsReplaced,       // %1 how many readings
+    ArchivesLeftOut,            // %1 the archives, each followed by its reason in brackets
+    ChangedSinceScan,
+    NoLongerReadable,           // %1 why
+    ReadNotFound,
+    ReadNoPermission,
+    ReadIsFolder,
+    ReadNotAFile,
+    ReadEmpty,
+    ReadPathNotFolder,
+    ReadSystemError,            // %1 the system's error number
     Count
 };
 

@@ -15,9 +15,16 @@
 #include "platform/MessagePump.h"
 #include "platform/StringGrid.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::DateTimeValue;
 
@@ -38,6 +45,8 @@ constexpr int GONrWidth = 7;
 // Characters of a time stamp's sort key ("yyyymmddhhmmss").
 constexpr int SortKeyLength = 14;
 constexpr uint8_t RowLimitMessage = 36;
+// Archives the note under the table names; the rest are counted.
+constexpr std::size_t LeftOutArchivesNamed = 5;
 
 QStringView FlagText(bool special)
 {
@@ -354,6 +363,9 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
     keysPending_ = false;
     RowLimitReached = false;
     UnreadableLines = 0;
+    LeftOutArchives.clear();
+    ReplacedReadings = 0;
+    replacedSeconds_.clear();
     limitSeconds_ = INT64_MAX;
     titleRow_ = -1;
     CoveredEnd = PeriodEffectiveEnd;
@@ -383,8 +395,11 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
             archivesLeft_ = int(std::count(rows.begin(), rows.end(), QLatin1Char(','))) + 1;
             QString collected;
             bool stopped = false;
+            // A full table still reads every archive: the rows are cut at
+            // the earliest reading that found no row, and every device keeps
+            // its readings up to there.
             for (const QChar c : rows) {
-                if (state_.Abort || RowLimitReached) {
+                if (state_.Abort) {
                     stopped = true;
                     break;
                 }
@@ -395,7 +410,7 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
                     collected += c;
                 }
             }
-            if (!stopped && !state_.Abort && !RowLimitReached)
+            if (!stopped && !state_.Abort)
                 EvaluateRowToken(collected);
         }
         FinishEvaluation();
@@ -455,6 +470,16 @@ void TEvaluator::EvaluateRow(int row)
     // must not run under the previous archive's columns.
     state_.ValueNames.clear();
     state_.Units.clear();
+    // The header values of this archive, to check against its overview row
+    // (the date layout found stays).
+    for (QString& v : state_.HeaderValues)
+        v.clear();
+    for (auto& channel : state_.ChannelValues)
+        for (QString& v : channel)
+            v.clear();
+    headerEnd_ = THeaderEnd::None;
+    rowDevice_ = OverviewCell(1, row);
+    firstShownColumn_ = -1;
     ++archive_;
     if (FirstFile)
         StartTable(row);
@@ -469,7 +494,8 @@ void TEvaluator::EvaluateRow(int row)
 
     reader_.ReadArchiveLines([this](const QString& line) { return EvaluateLine(line); });
 
-    if (FirstFile) {
+    // The title comes from the first archive evaluated.
+    if (!LeaveOutChangedArchive() && FirstFile) {
         FirstFile = false;
         TTitleInput input;
         input.Today = Today ? Today() : platform::Now();
@@ -535,11 +561,12 @@ uint8_t TEvaluator::EvaluateLine(const QString& line)
 {
     if (DataPhase) {
         EvaluateDataLine(line);
-        return RowLimitReached ? 3 : 1;
+        return 1;
     }
     QString key, value;
     switch (reader_.ParseHeaderLine(line, key, value)) {
     case hlHeader:
+        StoreHeaderValue(state_, key, value);
         if (state_.Konvert)
             ConvertSpecialChars(value);
         if (key == HeaderKeyTable[hkValueNames].Key)
@@ -548,6 +575,13 @@ uint8_t TEvaluator::EvaluateLine(const QString& line)
             state_.Units = LinesOf(value);
         return 1;
     case hlEndOfHeader:
+        // An archive overwritten since the scan by another device's must
+        // not show its readings under this device's name.
+        if (!ArchiveHoldsDevice()) {
+            headerEnd_ = THeaderEnd::OtherDevice;
+            return 3;
+        }
+        headerEnd_ = THeaderEnd::Data;
         if (state_.Units.isEmpty())
             return 3;
         EndOfHeader();
@@ -555,6 +589,7 @@ uint8_t TEvaluator::EvaluateLine(const QString& line)
     case hlLogbookRefused:
         // A logbook in a group selection: the file is not read any further,
         // whatever lines stood before its meta line.
+        headerEnd_ = THeaderEnd::Refused;
         return 3;
     default:
         return 1;
@@ -619,6 +654,8 @@ void TEvaluator::EndOfHeader()
         else
             p.mode = TFieldMode::Plain;
         p.column = col - ColumnOffset;
+        if (shown == 0)
+            firstShownColumn_ = p.column;
         ++shown;
     }
     shownCount_ = shown;
@@ -771,7 +808,8 @@ void TEvaluator::EvaluateDataLine(QStringView line)
                 return;
             }
             const int64_t seconds = platform::ToWholeSeconds(t);
-            if (seconds < startSeconds_ || seconds > endSeconds_)
+            // At or after a reading that found no row the table is cut anyway.
+            if (seconds < startSeconds_ || seconds > endSeconds_ || seconds >= limitSeconds_)
                 return;
             // All values keep nearly every line: one walk finds its TABs and
             // tells whether it may hold an event code. The other views drop
@@ -810,7 +848,9 @@ void TEvaluator::EvaluateDataLine(QStringView line)
                     limitSeconds_ = std::min(limitSeconds_, seconds);
                     return;
                 }
-                if (row != MergedRow) {
+                if (row == MergedRow) {
+                    NoteJoinedRow(CurrentRow, seconds);
+                } else {
                     PutFlag(row, false);
                     SetRowKey(row, SortKeyNumber(seconds), QStringView());
                     PutDateText(t, showTime_, row + 1);
@@ -836,7 +876,9 @@ void TEvaluator::EvaluateDataLine(QStringView line)
                             row = it.value();
                     }
                 }
-                if (row < 0) {
+                if (row >= 0) {
+                    NoteJoinedRow(row, seconds);
+                } else {
                     if (!NewRow()) {
                         limitSeconds_ = std::min(limitSeconds_, seconds);
                         return;
@@ -1008,6 +1050,9 @@ void TEvaluator::FinishEvaluation()
     SortByKeys();
     if (RowLimitReached)
         CutAtRowLimit();
+    // Only the replacements in the rows the table keeps.
+    ReplacedReadings = int(std::count_if(replacedSeconds_.begin(), replacedSeconds_.end(),
+                                         [this](int64_t seconds) { return seconds < limitSeconds_; }));
     LetMessagesThrough();
     // Rows may move from here on (they carry their fill rows), columns only
     // by the key column going: grid column c is then column c + 1 of the
@@ -1256,10 +1301,18 @@ void TEvaluator::ShowCounterDifference(int fromRow, int toRow)
         SetEvaluationLabel(QString());
         return;
     }
+    // The earlier reading is the start whatever the rows' order: a table
+    // sorted by time descending (or by a value) would give reversed dates
+    // and a negative consumption.
+    const platform::LocaleFormats& formats = platform::LocaleFormats::Current();
+    DateTimeValue fromTime = 0;
+    DateTimeValue toTime = 0;
+    if (formats.TryParseDateTime(grid.CellView(1, fromRow), fromTime)
+        && formats.TryParseDateTime(grid.CellView(1, toRow), toTime) && toTime < fromTime)
+        std::swap(fromRow, toRow);
 
     // The cut never falls inside the date-time (a 12-hour time keeps its
     // "AM" or "PM").
-    const platform::LocaleFormats& formats = platform::LocaleFormats::Current();
     QString date1 = formats.CutBehindDateTime(grid.Cell(1, fromRow), DateTextCut);
     QString date2 = formats.CutBehindDateTime(grid.Cell(1, toRow), DateTextCut);
     if (date1.size() == date2.size()) {
@@ -1308,7 +1361,7 @@ void TEvaluator::ShowCounterDifference(int fromRow, int toRow)
 
 void TEvaluator::SetEvaluationLabel(const QString& text)
 {
-    const QString note = UnreadableLinesNote(UnreadableLines);
+    const QString note = EvaluationNote(UnreadableLines, LeftOutArchives, ReplacedReadings);
     if (note.isEmpty())
         table_.SetEvaluationLabel(text);
     else if (text.isEmpty())
@@ -1323,4 +1376,102 @@ QString TEvaluator::UnreadableLinesNote(int count)
         return QString();
     return count == 1 ? EvaluationText(TEvaluationText::OneLineUnreadable)
                       : EvaluationText(TEvaluationText::SomeLinesUnreadable).arg(count);
+}
+
+QString TEvaluator::EvaluationNote(int unreadableLines, const std::vector<TLeftOutArchive>& leftOut,
+                                   int replacedReadings)
+{
+    QString note = UnreadableLinesNote(unreadableLines);
+    auto add = [&note](const QString& sentence) {
+        note += note.isEmpty() ? EvaluationText(TEvaluationText::NotePrefix) : QStringLiteral(" ");
+        note += sentence;
+    };
+    if (!leftOut.empty()) {
+        QString list;
+        const std::size_t named = std::min(leftOut.size(), LeftOutArchivesNamed);
+        for (std::size_t i = 0; i < named; ++i) {
+            if (i > 0)
+                list += QStringLiteral(", ");
+            list += leftOut[i].File + QStringLiteral(" (") + leftOut[i].Reason + QLatin1Char(')');
+        }
+        if (leftOut.size() > named)
+            list += QLatin1Char(' ') + EvaluationText(TEvaluationText::AndSomeMore).arg(leftOut.size() - named);
+        add(EvaluationText(TEvaluationText::ArchivesLeftOut).arg(list));
+    }
+    if (replacedReadings == 1)
+        add(EvaluationText(TEvaluationText::OneReadingReplaced));
+    else if (replacedReadings > 1)
+        add(EvaluationText(TEvaluationText::SomeReadingsReplaced).arg(replacedReadings));
+    return note;
+}
+
+QString TEvaluator::OpenFailureReason(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT: return EvaluationText(TEvaluationText::ReadNotFound);
+    case EACCES:
+    case EPERM: return EvaluationText(TEvaluationText::ReadNoPermission);
+    case ENOTDIR: return EvaluationText(TEvaluationText::ReadPathNotFolder);
+    case EISDIR: return EvaluationText(TEvaluationText::ReadIsFolder);
+    default: return EvaluationText(TEvaluationText::ReadSystemError).arg(errorNumber);
+    }
+}
+
+QString TEvaluator::UnreadableReason(const QByteArray& nativePath)
+{
+    struct stat info {};
+    if (::stat(nativePath.constData(), &info) != 0)
+        return OpenFailureReason(errno);
+    if (S_ISDIR(info.st_mode))
+        return EvaluationText(TEvaluationText::ReadIsFolder);
+    if (!S_ISREG(info.st_mode))
+        return EvaluationText(TEvaluationText::ReadNotAFile);
+    int fd;
+    do
+        fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return OpenFailureReason(errno);
+    ::close(fd);
+    if (info.st_size == 0)
+        return EvaluationText(TEvaluationText::ReadEmpty);
+    return QString();
+}
+
+bool TEvaluator::ArchiveHoldsDevice() const
+{
+    // Compared as the scan stores device numbers, without leading zeros.
+    QString wanted = rowDevice_;
+    StripLeadingZeros(wanted);
+    if (wanted.isEmpty())
+        return true;
+    const int channels = std::clamp(state_.ChannelCount, 1, MaxChannels);
+    for (int c = 0; c < channels; ++c) {
+        QString device = state_.ChannelValues[std::size_t(c)][0];
+        StripLeadingZeros(device);
+        if (device == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool TEvaluator::LeaveOutChangedArchive()
+{
+    // A row beyond the overview names no file; a reading the user stopped
+    // proves nothing.
+    if (state_.CurrentArchiveFile.isEmpty() || state_.Abort)
+        return false;
+    if (reader_.LastFileOpened()
+        && (headerEnd_ == THeaderEnd::Data || headerEnd_ == THeaderEnd::Refused
+            || (headerEnd_ == THeaderEnd::None && ArchiveHoldsDevice())))
+        return false;
+    // The path the reader opened.
+    QByteArray path = QFile::encodeName(state_.Settings.ArchivPfad);
+    const auto native = state_.NativeArchiveNames.constFind(state_.CurrentArchiveFile);
+    path += native != state_.NativeArchiveNames.cend() ? *native : QFile::encodeName(state_.CurrentArchiveFile);
+    const QString why = UnreadableReason(path);
+    LeftOutArchives.push_back(TLeftOutArchive{
+        state_.CurrentArchiveFile, why.isEmpty() ? EvaluationText(TEvaluationText::ChangedSinceScan)
+                                                 : EvaluationText(TEvaluationText::NoLongerReadable).arg(why)});
+    return true;
 }

@@ -19,8 +19,14 @@
 // Rows: CurrentRow and RowCount are 0-based grid rows. RowCount starts at the
 // grid row of the units, so the first data row lies directly below the header
 // rows, and a row R is written with the table's SetCell(R + 1). The table
-// holds up to 65,536 grid rows; a selection that needs more stops reading,
-// is finished and shown as far as it goes, and message 36 says so.
+// holds up to 65,536 grid rows; a selection that needs more is read whole,
+// cut before the earliest reading that found no row (so every device keeps
+// its readings up to the same time), and message 36 says up to when.
+//
+// An archive that no longer opens, or no longer holds the device of its
+// overview row (changed since the scan), is left out; the note under the
+// table names it with the reason, beside the count of data lines that could
+// not be read and of readings a later reading of the same time replaced.
 //
 // What the routines read from widgets comes in TEvaluationView; what they do
 // to widgets goes out through TEvaluationHooks.
@@ -32,6 +38,7 @@
 #include "platform/DateTimeValue.h"
 #include "platform/LocaleFormats.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -134,6 +141,22 @@ public:
     // The note that count data lines could not be read, in the program's
     // language; empty for none.
     static QString UnreadableLinesNote(int count);
+    // An archive of the selection that was not evaluated, and why: it no
+    // longer opens, or no longer holds the device of its overview row.
+    struct TLeftOutArchive {
+        QString File;
+        QString Reason;
+    };
+    // The note under the table in the program's language: data lines that
+    // could not be read, archives left out, readings that a later reading of
+    // the same time replaced; empty when there is nothing to say.
+    static QString EvaluationNote(int unreadableLines, const std::vector<TLeftOutArchive>& leftOut,
+                                  int replacedReadings);
+    // Why a file cannot be read as an archive (not found, a folder, empty,
+    // no permission, ...); empty when it can.
+    static QString UnreadableReason(const QByteArray& nativePath);
+    // The reason for a system error number of opening a file.
+    static QString OpenFailureReason(int errorNumber);
 
     // ---- State the main window reads --------------------------------------------
     QString Selection;           // grouping caption of the selected entry
@@ -151,6 +174,13 @@ public:
     // Data lines of the evaluation's archives whose time stamp could not be
     // read: they have no place in the table, inside the period or outside.
     int UnreadableLines = 0;
+    // The selection's archives that were left out, in the order read.
+    std::vector<TLeftOutArchive> LeftOutArchives;
+    // Readings whose values a later reading of the same time (the hour
+    // repeated at the end of daylight saving, overlapping archives of one
+    // device) wrote over; counted when the table is finished, within the
+    // rows it keeps.
+    int ReplacedReadings = 0;
     platform::DateTimeValue PeriodStart = 0;
     platform::DateTimeValue PeriodEnd = 0;
     platform::DateTimeValue PeriodEffectiveEnd = 0;
@@ -259,6 +289,19 @@ private:
     // found no row on, sets CoveredEnd and names it in the title lines.
     void CutAtRowLimit();
     void FinishEvaluation();
+    // Whether the archive of the current row holds the device of its
+    // overview row in one of its channels (header values read so far).
+    bool ArchiveHoldsDevice() const;
+    // After reading an archive: true, with the archive named among those
+    // left out, when it could not be opened or no longer holds its device.
+    bool LeaveOutChangedArchive();
+    // A row that an ordinary or event line joins: the reading that wrote
+    // this archive's first column of it before is replaced.
+    void NoteJoinedRow(int row, int64_t seconds)
+    {
+        if (firstShownColumn_ >= 0 && !table_.Grid().CellView(ColumnOffset + firstShownColumn_, row).isEmpty())
+            replacedSeconds_.push_back(seconds);
+    }
     // The evaluation label: text (the counter difference or nothing) and
     // the note on unreadable data lines.
     void SetEvaluationLabel(const QString& text);
@@ -349,4 +392,11 @@ private:
     // Per archive: how each data field is written.
     std::vector<TFieldPlan> plan_;
     int shownCount_ = 0;
+    int firstShownColumn_ = -1;  // column of the first shown field, -1 none
+    // How the reading of the current archive's header ended.
+    enum class THeaderEnd : uint8_t { None, Data, Refused, OtherDevice };
+    THeaderEnd headerEnd_ = THeaderEnd::None;
+    QString rowDevice_;          // device number of the current overview row
+    // Time stamps of the readings replaced (see ReplacedReadings).
+    std::vector<int64_t> replacedSeconds_;
 };

@@ -688,11 +688,30 @@ void PaintMarkers(QPainter& painter, const TChartFrame& frame, const TChartModel
     painter.restore();
 }
 
+QString ValueText(double value, int decimals)
+{
+    return QLocale().toString(value, 'f', std::clamp(decimals, 0, 15));
+}
+
+int DecimalsOfStep(double step)
+{
+    step = std::abs(step);
+    if (!std::isfinite(step) || step <= 0)
+        return 0;
+    // Steps are round numbers (1, 2, 2.5 or 5 times a power of ten): the
+    // first power of ten that makes the step whole.
+    double scaled = step;
+    for (int decimals = 0; decimals < 15; ++decimals, scaled *= 10)
+        if (std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, scaled))
+            return decimals;
+    return 15;
+}
+
 namespace {
 QString MarkText(double v)
 {
     // Up to three decimals, in the user's notation.
-    QString text = QLocale().toString(v, 'f', 3);
+    QString text = ValueText(v, 3);
     const QChar point = QLocale().decimalPoint().at(0);
     if (text.contains(point)) {
         while (text.endsWith(QLatin1Char('0')))

@@ -77,6 +77,14 @@ void PaintPlotFrame(QPainter& painter, const TChartFrame& frame, const TChartMod
 void PaintSeries(QPainter& painter, const TChartFrame& frame, const TChartModel& model);
 // Markers of line curves that show them.
 void PaintMarkers(QPainter& painter, const TChartFrame& frame, const TChartModel& model);
+// A value as the chart writes it, on its marks and its value axis: in the
+// user's notation (decimal separator and digit grouping), never with an
+// exponent however large, with that many decimals.
+QString ValueText(double value, int decimals);
+// The decimals a step between values needs to show every value it leads to
+// apart (0 for whole steps, at most 15).
+int DecimalsOfStep(double step);
+
 // The value texts of curves whose marks are visible: a mark is left out when
 // it would overlap the one drawn before it.
 void PaintMarks(QPainter& painter, const TChartFrame& frame, const TChartModel& model, const QFont& font);

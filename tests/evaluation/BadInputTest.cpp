@@ -15,6 +15,9 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
+#include <cerrno>
+#include <functional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -558,6 +561,82 @@ TEST_F(BadInputTest, ArchiveRemovedBetweenScanAndEvaluation)
     evaluator->FirstFile = true;
     SelectDevice(QStringLiteral("0012345"), QString::number(b) + QLatin1Char(',') + QString::number(a));
     EXPECT_EQ(Times(), kGoodTimes);
+}
+
+// An archive that changed since the scan is left out, and the note under the
+// table names it with the reason: overwritten by another device's archive,
+// deleted, emptied, replaced by a folder, a link to nothing or to a path
+// below a regular file (root reads every file). "Aktualisieren" scans anew,
+// and the archive is found under its new device.
+TEST_F(BadInputTest, ArchivesChangedSinceTheScanAreLeftOutAndNamed)
+{
+    const testsupport::ProgramLanguage language(true);
+    const QString b = archiveDir + QStringLiteral("B.AGR");
+    const QStringList values{QStringLiteral("7000"), QStringLiteral("1"), QStringLiteral("0")};
+    struct Case {
+        const char* name;
+        std::function<bool()> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another device", [&] { return testsupport::writeFile(b, ArchiveText(QStringLiteral("999"), kNames, kUnits,
+                                                                              {DataLine(1, Ts(QStringLiteral("02:30:00")), values)})); },
+         "seit dem Einlesen geändert"},
+        {"deleted", [&] { return QFile::remove(b); }, "nicht mehr lesbar: nicht gefunden"},
+        {"emptied", [&] { return testsupport::writeFile(b, QByteArray()); }, "nicht mehr lesbar: leer"},
+        {"a folder", [&] { return QFile::remove(b) && QDir(archiveDir).mkdir(QStringLiteral("B.AGR")); },
+         "nicht mehr lesbar: ein Ordner"},
+        {"dangling link", [&] { return QFile::remove(b) && QFile::link(archiveDir + QStringLiteral("gone/B.AGR"), b); },
+         "nicht mehr lesbar: nicht gefunden"},
+        {"below a file", [&] { return QFile::remove(b) && QFile::link(archiveDir + QStringLiteral("A.AGR/B.AGR"), b); },
+         "nicht mehr lesbar: ein Teil des Pfads ist kein Ordner"},
+    };
+    const QString counter = QStringLiteral("01.01.2004 00:15:00 1000 - 01.01.2004 01:00:00 1030: 30.0000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(b).removeRecursively();
+        QFile::remove(b);
+        WriteArchive(QStringLiteral("A.AGR"), ArchiveText(QStringLiteral("0012345"), kNames, kUnits, GoodLines()));
+        WriteArchive(QStringLiteral("B.AGR"), ArchiveText(QStringLiteral("0012345"), kNames, kUnits,
+                                                          {DataLine(5, Ts(QStringLiteral("02:00:00")), values)}));
+        ASSERT_TRUE(Scan());
+        const QString rows = QString::number(OverviewRowOf(QStringLiteral("B.AGR"))) + QLatin1Char(',')
+            + QString::number(OverviewRowOf(QStringLiteral("A.AGR")));
+        ASSERT_TRUE(c.change());
+
+        SelectDevice(QStringLiteral("0012345"), rows);
+        EXPECT_EQ(Times(), kGoodTimes);
+        EXPECT_EQ(table.EvaluationLabel().toStdString(),
+                  (counter + QStringLiteral("; Hinweis: Nicht ausgewertet: B.AGR (") + QString::fromUtf8(c.reason)
+                   + QStringLiteral("). „Aktualisieren“ liest das Verzeichnis neu ein."))
+                      .toStdString());
+    }
+
+    // The archive of device 999 after a new scan: its own reading, no note.
+    QDir(b).removeRecursively();
+    QFile::remove(b);
+    ASSERT_TRUE(cases[0].change());
+    ASSERT_TRUE(Scan());
+    const int row = OverviewRowOf(QStringLiteral("B.AGR"));
+    ASSERT_EQ(overview.Cell(1, row), QStringLiteral("999"));
+    SelectDevice(QStringLiteral("999"), QString::number(row));
+    EXPECT_EQ(Times(), QStringList{Ts(QStringLiteral("02:30:00"))});
+    EXPECT_TRUE(table.EvaluationLabel().isEmpty()) << table.EvaluationLabel().toStdString();
+
+    // The reasons in English; a note of every kind, at most five archives named.
+    platform::SetPlatformDialogsGerman(false);
+    EXPECT_EQ(TEvaluator::OpenFailureReason(EACCES), QStringLiteral("permission denied"));
+    const std::vector<TEvaluator::TLeftOutArchive> six(6, {QStringLiteral("X.AGR"), QStringLiteral("changed since the scan")});
+    EXPECT_EQ(TEvaluator::EvaluationNote(2, {six.begin(), six.begin() + 1}, 3).toStdString(),
+              "Note: 2 data lines of the chosen archives could not be read (time stamp not readable). Not evaluated: "
+              "X.AGR (changed since the scan). “Update” reads the folder anew. 3 readings were replaced by later ones "
+              "of the same time.");
+    EXPECT_EQ(TEvaluator::EvaluationNote(0, six, 1).toStdString(),
+              "Note: Not evaluated: X.AGR (changed since the scan), X.AGR (changed since the scan), X.AGR (changed "
+              "since the scan), X.AGR (changed since the scan), X.AGR (changed since the scan) … and 1 more. “Update” "
+              "reads the folder anew. 1 reading was replaced by a later one of the same time.");
+    platform::SetPlatformDialogsGerman(true);
+    EXPECT_EQ(TEvaluator::OpenFailureReason(EACCES), QStringLiteral("keine Berechtigung"));
 }
 
 // ---- Many archives --------------------------------------------------------------------------

@@ -26,6 +26,22 @@ const testsupport::TTextRow<TEvaluationText> Expected[] = {
     {TEvaluationText::SomeLinesUnreadable,
      u"Hinweis: %1 Datenzeilen der gewählten Archive konnten nicht gelesen werden (Zeitstempel nicht lesbar).",
      u"Note: %1 data lines of the chosen archives could not be read (time stamp not readable)."},
+    {TEvaluationText::NotePrefix, u"Hinweis: ", u"Note: "},
+    {TEvaluationText::OneReadingReplaced, u"1 Messwert wurde durch einen späteren desselben Zeitpunkts ersetzt.",
+     u"1 reading was replaced by a later one of the same time."},
+    {TEvaluationText::SomeReadingsReplaced, u"%1 Messwerte wurden durch spätere desselben Zeitpunkts ersetzt.",
+     u"%1 readings were replaced by later ones of the same time."},
+    {TEvaluationText::ArchivesLeftOut, u"Nicht ausgewertet: %1. „Aktualisieren“ liest das Verzeichnis neu ein.",
+     u"Not evaluated: %1. “Update” reads the folder anew."},
+    {TEvaluationText::ChangedSinceScan, u"seit dem Einlesen geändert", u"changed since the scan"},
+    {TEvaluationText::NoLongerReadable, u"nicht mehr lesbar: %1", u"no longer readable: %1"},
+    {TEvaluationText::ReadNotFound, u"nicht gefunden", u"not found"},
+    {TEvaluationText::ReadNoPermission, u"keine Berechtigung", u"permission denied"},
+    {TEvaluationText::ReadIsFolder, u"ein Ordner", u"a folder"},
+    {TEvaluationText::ReadNotAFile, u"keine reguläre Datei", u"not a regular file"},
+    {TEvaluationText::ReadEmpty, u"leer", u"empty"},
+    {TEvaluationText::ReadPathNotFolder, u"ein Teil des Pfads ist kein Ordner", u"a part of the path is no folder"},
+    {TEvaluationText::ReadSystemError, u"Systemfehler %1", u"system error %1"},
 };
 
 } // namespace

@@ -56,6 +56,24 @@ QString DataLine(int ordinal, const QString& timestamp, const QStringList& field
     return line;
 }
 
+QString GeneratedField(const QByteArray& bytes, int ordinal, int k)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    const QByteArray prefix = QByteArray::number(ordinal) + '\t';
+    bool data = false;
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!data) {
+            data = line.startsWith('O');
+            continue;
+        }
+        if (line.startsWith(prefix))
+            return QString::fromLatin1(line.split('\t').value(k));
+    }
+    return QString();
+}
+
 EvaluatorTest::EvaluatorTest()
 {
     archiveDir = dir.path() + QLatin1Char('/');

@@ -50,6 +50,9 @@ QByteArray ArchiveText(const QString& deviceNumber, const QStringList& names, co
 // One data line: ordinal, time stamp and the fields, TAB-separated.
 QString DataLine(int ordinal, const QString& timestamp, const QStringList& fields);
 
+// Field k of the data line with that ordinal number in an archive's bytes.
+QString GeneratedField(const QByteArray& bytes, int ordinal, int k);
+
 class EvaluatorTest : public ::testing::Test {
 protected:
     EvaluatorTest();

@@ -3,12 +3,16 @@
 #include "EvaluatorFixture.h"
 
 #include "base/ZT_Tools.h"
+#include "evaluation/GridSort.h"
 #include "evaluation/TableCommands.h"
 #include "support/ArchiveGenerator.h"
 #include "support/TestSupport.h"
 
 #include <QDate>
 #include <QFile>
+#include <QScopeGuard>
+
+#include <ctime>
 
 using namespace evaltest;
 
@@ -20,24 +24,6 @@ const QStringList kUnits{QString(), QStringLiteral("m3"), QStringLiteral("m3"), 
 QString Ts(const QString& date, const QString& time) { return date + QLatin1Char(' ') + time; }
 
 // Field k of the generated data line with ordinal i.
-QString GeneratedField(const QByteArray& bytes, int ordinal, int k)
-{
-    const QList<QByteArray> lines = bytes.split('\n');
-    const QByteArray prefix = QByteArray::number(ordinal) + '\t';
-    bool data = false;
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!data) {
-            data = line.startsWith('O');
-            continue;
-        }
-        if (line.startsWith(prefix))
-            return QString::fromLatin1(line.split('\t').value(k));
-    }
-    return QString();
-}
-
 QString Stripped(QString s)
 {
     StripLeadingZeros(s);
@@ -374,24 +360,46 @@ TEST_F(EvaluatorTest, CounterDifferenceNeverCutsADateTimeInsideItself)
     {
         const platform::ScopedLocaleFormats us(platform::LocaleFormats(
             QStringLiteral("M/d/yyyy"), QStringLiteral("h:mm:ss AP"), QLocale(QLocale::English, QLocale::UnitedStates)));
-        Grid().SetCell(1, first, QStringLiteral("12/1/2026 12:00:00 AM"));
-        Grid().SetCell(1, first + 1, QStringLiteral("11/10/2026 11:52:05 PM"));
+        Grid().SetCell(1, first, QStringLiteral("11/10/2026 11:52:05 PM"));
+        Grid().SetCell(1, first + 1, QStringLiteral("12/1/2026 12:00:00 AM"));
         evaluator->ShowCounterDifference(first, first + 1);
         EXPECT_EQ(table.EvaluationLabel(),
-                  QStringLiteral("12/1/2026 12:00:00 AM 100 - 11/10/2026 11:52:05 PM 110: ") + diff);
+                  QStringLiteral("11/10/2026 11:52:05 PM 100 - 12/1/2026 12:00:00 AM 110: ") + diff);
 
         // The text's own cut moves behind a date it would split.
         state.Settings.ZaehlerText = QString(240, QLatin1Char('x')) + QStringLiteral("[ZST_Start_Dat] [ZST_Diff]");
         evaluator->ShowCounterDifference(first, first + 1);
-        EXPECT_EQ(table.EvaluationLabel(), QString(240, QLatin1Char('x')) + QStringLiteral("12/1/2026 12:00:00 AM"));
+        EXPECT_EQ(table.EvaluationLabel(), QString(240, QLatin1Char('x')) + QStringLiteral("11/10/2026 11:52:05 PM"));
     }
     // German texts fit the cut as they always did.
     state.Settings.ZaehlerText = QStringLiteral("[ZST_Start_Dat] [ZST_Start_Val] - [ZST_End_Dat] [ZST_End_Val]: [ZST_Diff]");
-    Grid().SetCell(1, first, QStringLiteral("01.12.2026 00:00:00"));
-    Grid().SetCell(1, first + 1, QStringLiteral("10.11.2026 23:52:05"));
+    Grid().SetCell(1, first, QStringLiteral("10.11.2026 23:52:05"));
+    Grid().SetCell(1, first + 1, QStringLiteral("01.12.2026 00:00:00"));
     evaluator->ShowCounterDifference(first, first + 1);
     EXPECT_EQ(table.EvaluationLabel(),
-              QStringLiteral("01.12.2026 00:00:00 100 - 10.11.2026 23:52:05 110: ") + diff);
+              QStringLiteral("10.11.2026 23:52:05 100 - 01.12.2026 00:00:00 110: ") + diff);
+}
+
+// A table sorted by time descending, all rows or two marked ones: the earlier
+// reading is the start, the later the end, and the consumption is positive.
+TEST_F(EvaluatorTest, CounterDifferenceStartsAtTheEarlierReadingWhateverTheRowsOrder)
+{
+    const QString d = QStringLiteral("01.01.2004");
+    WriteArchive(QStringLiteral("A.AGR"),
+                 ArchiveText(QStringLiteral("5"), kNames, kUnits,
+                             {DataLine(1, Ts(d, "00:15:00"), {"100", "1", "0"}),
+                              DataLine(2, Ts(d, "00:30:00"), {"110", "2", "0"}),
+                              DataLine(3, Ts(d, "00:45:00"), {"125", "4", "0"})}));
+    FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("5")}});
+    SelectDevice(QStringLiteral("5"), QStringLiteral("1"));
+    SortGridByDate(1, true, Grid());
+    const int first = Grid().FixedRows();
+    ASSERT_EQ(Column(1), (QStringList{"01.01.2004 00:45:00", "01.01.2004 00:30:00", "01.01.2004 00:15:00"}));
+
+    evaluator->ShowCounterDifference(first, first + 2);
+    EXPECT_EQ(table.EvaluationLabel().toStdString(), "01.01.2004 00:15:00 100 - 01.01.2004 00:45:00 125: 25.0000");
+    evaluator->ShowCounterDifference(first, first + 1);
+    EXPECT_EQ(table.EvaluationLabel().toStdString(), "01.01.2004 00:30:00 110 - 01.01.2004 00:45:00 125: 15.0000");
 }
 
 // The day differences of the sample device with its special events, counter
@@ -797,6 +805,69 @@ TEST_F(EvaluatorTest, TenMinuteDataOfOneDeviceOverTwoArchivesLosesNoLine)
     EXPECT_EQ(Column(1), (QStringList{"01.01.2004 00:10:00", "01.01.2004 00:20:00", "01.01.2004 00:30:00",
                                       "01.01.2004 00:40:00", "01.01.2004 00:50:00", "01.01.2004 01:00:00"}));
     EXPECT_EQ(Column(2), (QStringList{"1", "2", "3", "4", "5", "6"}));
+}
+
+// A later reading of the same time still wins, and the note under the table
+// counts the readings it replaced: the hour written twice when daylight
+// saving ends (device on local time), a repeated line, two overlapping
+// archives of one device. Two devices of the same times replace nothing.
+TEST_F(EvaluatorTest, ReadingsReplacedByALaterReadingOfTheSameTimeAreCounted)
+{
+    const auto tzBack = qScopeGuard([] { tzset(); });
+    const testsupport::EnvGuard berlin("TZ", QStringLiteral("Europe/Berlin"));
+    tzset();
+    const testsupport::ProgramLanguage german(true);
+    const QString d = QStringLiteral("27.10.2024");
+    auto lines = [&](const std::vector<std::pair<const char*, const char*>>& readings) {
+        QStringList out;
+        for (const auto& [time, value] : readings)
+            out << DataLine(int(out.size()) + 1, Ts(d, QString::fromLatin1(time)), {QString::fromLatin1(value)});
+        return out;
+    };
+    struct Case {
+        const char* name;
+        QStringList a, b;          // archives of devices 5 and bDevice
+        const char* bDevice;
+        QStringList rows;          // time and values of each data row
+        const char* note;
+    };
+    const Case cases[] = {
+        {"daylight saving ends",
+         lines({{"01:45:00", "1"}, {"02:00:00", "2"}, {"02:15:00", "3"}, {"02:30:00", "4"}, {"02:45:00", "5"},
+                {"02:00:00", "6"}, {"02:15:00", "7"}, {"02:30:00", "8"}, {"02:45:00", "9"}, {"03:00:00", "10"}}),
+         {}, "",
+         {"27.10.2024 01:45:00|1", "27.10.2024 02:00:00|6", "27.10.2024 02:15:00|7", "27.10.2024 02:30:00|8",
+          "27.10.2024 02:45:00|9", "27.10.2024 03:00:00|10"},
+         "Hinweis: 4 Messwerte wurden durch spätere desselben Zeitpunkts ersetzt."},
+        {"repeated line", lines({{"00:15:00", "1"}, {"00:30:00", "2"}, {"00:30:00", "3"}, {"00:45:00", "4"}}), {}, "",
+         {"27.10.2024 00:15:00|1", "27.10.2024 00:30:00|3", "27.10.2024 00:45:00|4"},
+         "Hinweis: 1 Messwert wurde durch einen späteren desselben Zeitpunkts ersetzt."},
+        {"overlapping archives", lines({{"00:15:00", "1"}, {"00:30:00", "2"}, {"00:45:00", "3"}}),
+         lines({{"00:30:00", "2"}, {"00:45:00", "30"}, {"01:00:00", "4"}}), "5",
+         {"27.10.2024 00:15:00|1", "27.10.2024 00:30:00|2", "27.10.2024 00:45:00|30", "27.10.2024 01:00:00|4"},
+         "Hinweis: 2 Messwerte wurden durch spätere desselben Zeitpunkts ersetzt."},
+        {"two devices", lines({{"00:15:00", "1"}, {"00:30:00", "2"}}), lines({{"00:15:00", "10"}, {"00:30:00", "20"}}),
+         "6", {"27.10.2024 00:15:00|1|10", "27.10.2024 00:30:00|2|20"}, ""},
+    };
+    SetPeriod(d, d);
+    evaluator->View().Zaehler = false;
+    evaluator->View().Differenz = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteArchive("A.AGR", ArchiveText("5", kNames, kUnits, c.a));
+        std::vector<OverviewEntry> entries{{"A.AGR", "5"}};
+        if (!c.b.isEmpty()) {
+            WriteArchive("B.AGR", ArchiveText(QString::fromLatin1(c.bDevice), kNames, kUnits, c.b));
+            entries.emplace_back("B.AGR", QString::fromLatin1(c.bDevice));
+        }
+        FillOverview(overview, entries);
+        Select(1, "123", HeaderKeyTable[hkCustNo].Caption, QString(), c.b.isEmpty() ? "1" : "1,2");
+        QStringList rows;
+        for (int i = 0; i < DataRows(); ++i)
+            rows << DataRow(i).mid(1).join(u'|');
+        EXPECT_EQ(rows.join(u' ').toStdString(), c.rows.join(u' ').toStdString());
+        EXPECT_EQ(table.EvaluationLabel().toStdString(), std::string(c.note));
+    }
 }
 
 TEST_F(EvaluatorTest, TenMinuteDataOfTwoDevicesWithClocksThreeSecondsApartShareRows)

@@ -133,3 +133,51 @@ TEST_F(EvaluatorTest, RowLimitCutsTheTableToTheTimeItHoldsAndNamesIt)
     EXPECT_EQ(Grid().Cell(1, Grid().RowCount() - 2), lastRow);
     EXPECT_EQ(table.TitleLines(), QStringList{QStringLiteral("Zeitraum: 01.01.2004 - ") + lastDay});
 }
+
+// Three devices of one-minute readings selected by their customer number
+// share their rows; the first alone fills the table. Every archive is still
+// read: each device's column holds every reading up to the time the message
+// and the title name, and nothing after it.
+TEST_F(EvaluatorTest, RowLimitKeepsEveryDeviceOfAGroupUpToTheTimeItNames)
+{
+    testsupport::ArchiveParams p;
+    p.days = 46;
+    p.channels = 1;
+    p.intervalMinutes = 1;
+    p.statusColumn = false;
+    std::vector<OverviewEntry> entries;
+    std::vector<QByteArray> archives;
+    for (int d = 1; d <= 3; ++d) {
+        p.deviceNumber = QStringLiteral("000000") + QString::number(d);
+        p.seed = uint32_t(d);
+        archives.push_back(testsupport::GenerateArchive(p));
+        const QString name = QString(QLatin1Char(char('A' + d - 1))) + QStringLiteral(".AGR");
+        WriteArchive(name, archives.back());
+        entries.emplace_back(name, p.deviceNumber);
+    }
+    FillOverview(overview, entries);
+    SetPeriod(QStringLiteral("01.01.2004"), QStringLiteral("29.02.2004"));
+    headTemplate.SetLines(kPeriodTemplate);
+    evaluator->View().Differenz = false;
+
+    Select(1, QStringLiteral("123"), QStringLiteral("Kunden-Nr."), QString(), QStringLiteral("1,2,3"));
+
+    ASSERT_TRUE(evaluator->RowLimitReached);
+    ASSERT_EQ(fakes.kindMessages.size(), 1u);
+    EXPECT_TRUE(fakes.lastMessageText().contains(QStringLiteral("65535 (Daten bis 15.02.2004 12:13:00)")))
+        << fakes.lastMessageText().toStdString();
+    EXPECT_EQ(table.TitleLines(), QStringList{QStringLiteral("Zeitraum: 01.01.2004 - 15.02.2004")});
+    // Below the three header rows: the readings of minute 1 (00:01) to
+    // minute 65,533 (15.02. 12:13).
+    ASSERT_EQ(DataRows(), 65533);
+    ASSERT_EQ(Grid().ColCount(), 5);
+    EXPECT_EQ(DataRow(0)[1], QStringLiteral("01.01.2004 00:01:00"));
+    EXPECT_EQ(DataRow(65532)[1], QStringLiteral("15.02.2004 12:13:00"));
+    for (int d = 0; d < 3; ++d) {
+        const QStringList cells = Column(2 + d);
+        EXPECT_EQ(cells.count(QString()), 0) << "device " << d + 1;
+        QString last = GeneratedField(archives[std::size_t(d)], 65533, 2);
+        StripLeadingZeros(last);
+        EXPECT_EQ(cells.back(), last) << "device " << d + 1;
+    }
+}

@@ -101,6 +101,9 @@ TEST(OptionsTypedTextTest, InsertedCharactersAreUpperCasedAndLimited)
     const QString longer(25, QLatin1Char('#'));
     EXPECT_EQ(LimitTypedText(longer, longer.left(24), 20, true), longer.left(24));
     EXPECT_EQ(LimitTypedText(longer, longer + QLatin1Char('#'), 20, true), longer);
+    // Typing one character over three marked ones of such a value keeps it.
+    EXPECT_EQ(LimitTypedText(longer, QStringLiteral("x") + longer.mid(3), 20, true),
+              QStringLiteral("X######################"));
     // Replacing a selection with one character still fits.
     EXPECT_EQ(LimitTypedText(full, QStringLiteral("x") + full.mid(3), 20, true), QStringLiteral("X") + full.mid(3));
 }

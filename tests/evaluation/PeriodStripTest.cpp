@@ -57,6 +57,23 @@ TEST(PeriodStripCalendar, PositionsOfAStripYearThatBeginsInOctober)
     EXPECT_EQ(CalendarMonth(1, 2023, 12), (TCalendarMonth{12, 2023}));
 }
 
+// A single day is captioned alone; any other period with both ends, also
+// when only the year tells the ends apart.
+TEST(PeriodStripCaption, ASingleDayAloneOtherwiseBothEnds)
+{
+    const struct {
+        Period period;
+        const char* caption;
+    } rows[] = {
+        {P(5, 4, 2023, 5, 4, 2023), "Zeitraum-Auswahl: 5.4.2023"},
+        {P(10, 4, 2023, 20, 4, 2023), "Zeitraum-Auswahl: 10.4.2023 - 20.4.2023"},
+        {P(1, 3, 2023, 1, 4, 2023), "Zeitraum-Auswahl: 1.3.2023 - 1.4.2023"},
+        {P(1, 3, 2023, 1, 3, 2024), "Zeitraum-Auswahl: 1.3.2023 - 1.3.2024"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TPeriodStrip::CaptionOf(row.period), QString::fromUtf8(row.caption)) << row.caption;
+}
+
 TEST(PeriodStripCalendar, MonthLengthsWithLeapYears)
 {
     EXPECT_EQ(DaysOfMonth(2, 2024), 29);

@@ -282,16 +282,31 @@ TEST_F(TableModelTest, DeleteColumnMovesColumnsLeftWithTheirWidths)
 
 TEST_F(TableModelTest, DifferencesStandOneRowUpAndSkipMissingValues)
 {
-    // Column 1 values, column 2 the differences.
-    FillColumn(1, {QStringLiteral("10"), QStringLiteral("-9999"), QStringLiteral("15"),
-                   QStringLiteral("3")});
-    model.SetCell(QStringLiteral("alt"), 5, 2);          // the last row's cell stays as it is
-    model.FillDifferenceColumn(1, 2, true, QStringLiteral("####.##"));
-    const auto& grid = model.Grid();
-    EXPECT_EQ(grid.Cell(2, 1), QString());                // row of 10: next has no value
-    EXPECT_EQ(grid.Cell(2, 2), model.FormatDifference(QStringLiteral("####.##"), 5));
-    EXPECT_EQ(grid.Cell(2, 3), model.FormatDifference(QStringLiteral("####.##"), 3));  // counted from 0
-    EXPECT_EQ(grid.Cell(2, 4), QStringLiteral("alt"));
+    // Column 1 values, column 2 the differences with "reset on decrease",
+    // each into its row from the next one that holds a value; the last row's
+    // cell stays as it is.
+    struct Case {
+        const char* name;
+        QStringList values;
+        QStringList differences;
+    };
+    const Case cases[] = {
+        // 15 after 10 (over a missing value), then 3 counted from 0.
+        {"missing and decrease", {"10", "-9999", "15", "3"}, {"", "     5.00", "     3.00", "alt"}},
+        // A counter that did not move used nothing: 0, not the whole reading.
+        {"standing still", {"10", "10", "12"}, {"     0.00", "     2.00", "alt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.ClearTable(QStringLiteral("out.csv"));
+        FillColumn(1, c.values);
+        model.SetCell(QStringLiteral("alt"), int(c.values.size()) + 1, 2);
+        model.FillDifferenceColumn(1, 2, true, QStringLiteral("####.##"));
+        QStringList column;
+        for (int r = 1; r <= int(c.values.size()); ++r)
+            column << model.Grid().Cell(2, r);
+        EXPECT_EQ(column.join(u'|').toStdString(), c.differences.join(u'|').toStdString());
+    }
 }
 
 TEST_F(TableModelTest, DifferencesWithoutResetGoNegative)

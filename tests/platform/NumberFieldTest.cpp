@@ -6,15 +6,18 @@ using namespace platform;
 
 TEST(NumberField, CommaAndPointAreDecimalSeparators)
 {
+    const struct {
+        const char* text;
+        double value;
+    } numbers[] = {
+        {"12,5", 12.5}, {" -0.25 ", -0.25}, {"1,5e3", 1500}, {",5", 0.5}, {"5,", 5}, {"5.", 5},
+    };
     double v = 0;
-    ASSERT_TRUE(ParseNumberField(QStringLiteral("12,5"), v));
-    EXPECT_EQ(v, 12.5);
-    ASSERT_TRUE(ParseNumberField(QStringLiteral(" -0.25 "), v));
-    EXPECT_EQ(v, -0.25);
-    ASSERT_TRUE(ParseNumberField(QStringLiteral("1,5e3"), v));
-    EXPECT_EQ(v, 1500);
-    ASSERT_TRUE(ParseNumberField(QStringLiteral(",5"), v));
-    EXPECT_EQ(v, 0.5);
+    for (const auto& n : numbers) {
+        v = -1;
+        EXPECT_TRUE(ParseNumberField(QString::fromLatin1(n.text), v)) << n.text;
+        EXPECT_EQ(v, n.value) << n.text;
+    }
     v = 7;
     for (const char* bad : {"", "-", "1,2,3", "1.2,3", "12a", "e5", "1e", "inf", "nan", "0x10", "1e999"})
         EXPECT_FALSE(ParseNumberField(QString::fromLatin1(bad), v)) << bad;

@@ -71,15 +71,34 @@ std::vector<xcb_window_t> Children(xcb_connection_t* c, xcb_window_t w)
     return children;
 }
 
+// A window's title as the window manager shows it (_NET_WM_NAME, UTF-8).
+QString Title(xcb_connection_t* c, xcb_window_t w, xcb_atom_t nameAtom, xcb_atom_t utf8Atom)
+{
+    if (nameAtom == XCB_ATOM_NONE || utf8Atom == XCB_ATOM_NONE)
+        return {};
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, w, nameAtom, utf8Atom, 0, 256);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                                          &std::free);
+    if (!reply || reply->format != 8)
+        return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
+}
+
 } // namespace
 
 std::optional<QRect> X11Session::FramedWindowOf(qint64 pid) const
 {
-    if (display_.isEmpty())
+    return FramedWindowOn(display_, pid);
+}
+
+std::optional<QRect> FramedWindowOn(const QString& display, qint64 pid, const QString& title)
+{
+    if (display.isEmpty())
         return std::nullopt;
     int screenNumber = 0;
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(display_.toLatin1().constData(), &screenNumber), &xcb_disconnect);
+        xcb_connect(display.toLatin1().constData(), &screenNumber), &xcb_disconnect);
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c))
         return std::nullopt;
@@ -91,6 +110,8 @@ std::optional<QRect> X11Session::FramedWindowOf(qint64 pid) const
     const xcb_window_t root = screens.data->root;
     const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
     const xcb_atom_t extentsAtom = Atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t nameAtom = title.isEmpty() ? xcb_atom_t(XCB_ATOM_NONE) : Atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8Atom = title.isEmpty() ? xcb_atom_t(XCB_ATOM_NONE) : Atom(c, "UTF8_STRING");
 
     // The window manager's frames are the root's children; the program's
     // windows lie inside them.
@@ -100,7 +121,8 @@ std::optional<QRect> X11Session::FramedWindowOf(qint64 pid) const
         for (const xcb_window_t w : pending) {
             const std::vector<uint32_t> owner = Cardinals(c, w, pidAtom);
             const std::vector<uint32_t> extents = Cardinals(c, w, extentsAtom);
-            if (!owner.empty() && owner[0] == uint32_t(pid) && extents.size() == 4) {
+            if (!owner.empty() && owner[0] == uint32_t(pid) && extents.size() == 4
+                && (title.isEmpty() || Title(c, w, nameAtom, utf8Atom) == title)) {
                 std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
                     xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
                 std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(

@@ -43,4 +43,8 @@ private:
     int displayLock_ = -1;
 };
 
+// The same asked of the X server on display (":n"), for a process that runs
+// there itself; with a title, only the window of that title counts.
+std::optional<QRect> FramedWindowOn(const QString& display, qint64 pid, const QString& title = QString());
+
 } // namespace testsupport

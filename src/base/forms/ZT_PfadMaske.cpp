@@ -1,6 +1,7 @@
 #include "base/forms/ZT_PfadMaske.h"
 
 #include "base/ZT_Tools.h"
+#include "platform/forms/WindowFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,8 +14,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -100,10 +103,26 @@ TPfadMaske::TPfadMaske(QWidget* parent)
     buttons->addWidget(OK_Knopf);
     buttons->addWidget(Abbruch_Knopf);
     layout->addLayout(buttons);
+    // 320 x 400 pixels, frame included; opened again, it stays where it was.
     resize(320, 400);
+    platform::KeepOuterPlace(this);
 
     for (const QString& root : MountedVolumeRoots())
         DriveBox->addItem(root, root);
+
+    // The folders come in from a background thread after the window opened:
+    // each time some did, the folder opened in is scrolled into sight again.
+    scrollTimer_ = new QTimer(this);
+    scrollTimer_->setSingleShot(true);
+    scrollTimer_->setInterval(0);
+    connect(scrollTimer_, &QTimer::timeout, this, &TPfadMaske::ScrollToCurrentFolder);
+    auto follow = [this] {
+        if (!shownFolder_.isEmpty())
+            scrollTimer_->start();
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, follow);
 
     connect(DriveBox, &QComboBox::currentIndexChanged, this, &TPfadMaske::DriveBoxChange);
     // A click only marks a folder; a double click (or Enter) makes it the
@@ -111,6 +130,8 @@ TPfadMaske::TPfadMaske(QWidget* parent)
     connect(DirectoryList, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { DirectoryListDblClick(index); });
     DirectoryList->installEventFilter(this);
+    DirectoryList->viewport()->installEventFilter(this);
+    DirectoryList->verticalScrollBar()->installEventFilter(this);
     connect(OK_Knopf, &QPushButton::clicked, this, &QDialog::accept);
     connect(Abbruch_Knopf, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -216,10 +237,38 @@ bool TPfadMaske::SetCurrentDirectory(const QString& directory)
     const QModelIndex index = model_->index(dir);
     if (index.isValid()) {
         DirectoryList->setCurrentIndex(index);
-        DirectoryList->scrollTo(index);
+        shownFolder_ = dir;
+        ScrollToCurrentFolder();
     }
     PathLabel->setText(dir);
     return true;
+}
+
+void TPfadMaske::ScrollToCurrentFolder()
+{
+    if (shownFolder_.isEmpty())
+        return;
+    const QModelIndex current = DirectoryList->currentIndex();
+    // The user marked another folder: the list is his.
+    if (!current.isValid() || model_->filePath(current) != shownFolder_) {
+        shownFolder_.clear();
+        return;
+    }
+    DirectoryList->scrollTo(current, QAbstractItemView::PositionAtCenter);
+}
+
+void TPfadMaske::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Sized now: the middle of the list is known.
+    if (!shownFolder_.isEmpty())
+        scrollTimer_->start();
+}
+
+void TPfadMaske::hideEvent(QHideEvent* event)
+{
+    shownFolder_.clear();
+    QDialog::hideEvent(event);
 }
 
 QString TPfadMaske::CurrentDirectory() const
@@ -248,6 +297,13 @@ bool TPfadMaske::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter takes the marked folder, then goes on to the OK button as before:
     // the keyboard's way to choose a folder and confirm it.
+    // The user's own scrolling or choosing ends the following of the folder
+    // the window opened in.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress)
+        && (watched == DirectoryList || watched == DirectoryList->viewport()
+            || watched == DirectoryList->verticalScrollBar()))
+        shownFolder_.clear();
     if (watched == DirectoryList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
@@ -258,7 +314,8 @@ bool TPfadMaske::eventFilter(QObject* watched, QEvent* event)
 
 void TPfadMaske::BeginSelection(const QString& path, int left, int top)
 {
-    move(left, top);
+    // The frame's top left at left/top, every time.
+    platform::SetOuterGeometry(this, QRect(QPoint(left, top), platform::OuterGeometry(this).size()));
     SetCurrentDirectory(StartDirectoryFor(path));
     DirectoryList->setFocus();
 }

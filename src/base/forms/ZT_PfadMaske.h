@@ -16,6 +16,7 @@ class QFileSystemModel;
 class QLabel;
 class QModelIndex;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 class TPfadMaske : public QDialog {
@@ -69,14 +70,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void DriveBoxChange(int index);
     void ShowVolume(const QString& root);
     int VolumeIndexFor(const QString& directory) const;
+    // Scrolls the current folder into the middle of the list, as long as it
+    // is the one the window was opened in (the list fills in the
+    // background, so its rows move while they come in).
+    void ScrollToCurrentFolder();
 
     QFileSystemModel* model_ = nullptr;
     bool changingVolume_ = false;
+    QString shownFolder_;              // the folder to keep in sight, while it is current
+    QTimer* scrollTimer_ = nullptr;
     platform::TFormTranslations translations_{this};
 };
 

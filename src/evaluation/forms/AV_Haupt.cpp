@@ -321,12 +321,8 @@ void TAV_HauptFormular::FormCreate(const QStringList& arguments)
                                    language_.Messages[5]);
 
     // Event hint window.
-    EventHint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    EventHint = new platform::THintWindow(this);
     EventHint->setObjectName(QStringLiteral("EventHint"));
-    EventHint->setFrameShape(QFrame::Box);
-    // 6 pixels beside the text and 2 above and below it, the box's line included.
-    EventHint->setContentsMargins(6, 2, 6, 2);
-    EventHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     EventHint->hide();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState appState) {
         if (appState != Qt::ApplicationActive)
@@ -1067,13 +1063,9 @@ void TAV_HauptFormular::ShowEventHint(const QStringList& lines, int x, int y)
     platform::TStringGridView* grid = tabAus_->StringGrid1;
     // Below and right of the click, so the clicked cell stays readable; as
     // wide as the widest line and as high as the lines, with a small border.
-    const QFontMetrics metrics(EventHint->font());
-    int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    EventHint->setText(lines.join(QLatin1Char('\n')));
+    EventHint->SetLines(lines);
     EventHint->setGeometry(QRect(grid->viewport()->mapToGlobal(QPoint(x + 6, y + 20)),
-                                 QSize(widest + 12, int(lines.size()) * metrics.lineSpacing() + 4)));
+                                 platform::THintWindow::SizeFor(lines, EventHint->font())));
     EventHint->show();
     // Leaving the table releases the hint: it describes a cell of this table only.
     grid->OnExit = [this] { ReleaseHint(); };

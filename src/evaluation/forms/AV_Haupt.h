@@ -21,6 +21,7 @@
 #include "evaluation/StatusDecoder.h"
 #include "evaluation/TableOutputParams.h"
 #include "output/GraphicsSettings.h"
+#include "platform/forms/HintWindow.h"
 #include "platform/forms/StringGridView.h"
 #include "platform/forms/TranslationRegistry.h"
 
@@ -129,7 +130,7 @@ public:
     QPointer<QListWidget> Melde_Liste;
     QPointer<QListWidget> Status_Liste;
     // The event hint window (a frameless label of its own).
-    QPointer<QLabel> EventHint;
+    QPointer<platform::THintWindow> EventHint;
 
     // The controls taken from the table window.
     QPointer<QGroupBox> Bedien_Box;

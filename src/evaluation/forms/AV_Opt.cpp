@@ -4,6 +4,7 @@
 #include "evaluation/HeadTemplate.h"
 #include "evaluation/OptionsLogic.h"
 #include "platform/Hooks.h"
+#include "platform/forms/WindowFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -151,6 +152,8 @@ TOptionen_Form::TOptionen_Form(QWidget* parent)
 
     RegisterTranslatables();
     resize(520, 560);
+    // Opened again, it stays where it was, frame and all.
+    platform::KeepOuterPlace(this);
     Optionen_Form = this;
 }
 

@@ -151,6 +151,10 @@ void TTabAus_Form::BuildControls()
     Auswert_Label = new QLabel(this);
     Auswert_Label->setObjectName(QStringLiteral("Auswert_Label"));
     Auswert_Label->setAlignment(Qt::AlignCenter);
+    // The note under the table names archives and may run long: it wraps
+    // instead of widening the window, and a file name is never markup.
+    Auswert_Label->setTextFormat(Qt::PlainText);
+    Auswert_Label->setWordWrap(true);
     layout->addWidget(Auswert_Label);
 
     Splitter2 = MakeSplitter(this, QStringLiteral("Splitter2"), QFrame::HLine);

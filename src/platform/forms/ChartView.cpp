@@ -62,6 +62,28 @@ protected:
     }
 };
 
+// Ticks of a value axis as the chart library places them, labelled as the
+// chart writes values: plain numbers with as many decimals as the step needs.
+// (The library's own labels turn into "3e+06" from a million on.)
+class TValueTicker : public QCPAxisTicker {
+protected:
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int) override
+    {
+        const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 0;
+        const int decimals = step > 0 ? chart::DecimalsOfStep(step) : 3;
+        QVector<QString> labels;
+        labels.reserve(ticks.size());
+        for (double t : ticks) {
+            // The tick at zero, reached by adding steps, may miss it by a
+            // rounding error and would read "-0".
+            if (step > 0 && std::abs(t) < step * 1e-6)
+                t = 0;
+            labels << chart::ValueText(t, decimals);
+        }
+        return labels;
+    }
+};
+
 enum class TPart { Back, Main, Front };
 
 } // namespace
@@ -182,8 +204,8 @@ TChartPlot::TChartPlot(QWidget* parent) : QCustomPlot(parent)
     yAxis2->setVisible(false);
     axisRect()->setAutoMargins(QCP::msAll);
     keyTicker_ = QSharedPointer<QCPAxisTicker>(new TLabelTicker);
-    valueTicker_ = QSharedPointer<QCPAxisTicker>(new QCPAxisTicker);
-    rightTicker_ = QSharedPointer<QCPAxisTicker>(new QCPAxisTicker);
+    valueTicker_ = QSharedPointer<QCPAxisTicker>(new TValueTicker);
+    rightTicker_ = QSharedPointer<QCPAxisTicker>(new TValueTicker);
     back_ = new TChartLayer(this, QStringLiteral("grid"), TPart::Back);
     main_ = new TChartLayer(this, QStringLiteral("main"), TPart::Main);
     front_ = new TChartLayer(this, QStringLiteral("legend"), TPart::Front);

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -140,16 +141,6 @@ TFileDialogAnswer QtFileDialog(const TFileDialogRequest& request, bool save)
     return FileDialogAnswerOf(dialog, request, result);
 }
 
-bool QtFontDialog(QFont& font)
-{
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, DialogOwner(), QString(),
-                                              QFontDialog::DontUseNativeDialog);
-    if (ok)
-        font = chosen;
-    return ok;
-}
-
 bool QtColourDialog(QColor& colour, QList<QColor>& customColours, const QString& title)
 {
     const int customSlots = QColorDialog::customCount();
@@ -269,6 +260,31 @@ void SetUpFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, boo
                 d->selectFile(name);
         });
     }
+}
+
+void SetUpFontDialog(QFontDialog& dialog, const QFont& font)
+{
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // A name that is not installed here ("Courier New") would leave the
+    // dialog to pick a family of its own; it starts with the family, style and
+    // size the font system shows for the name instead.
+    const QFontInfo shown(font);
+    QFont start = font;
+    start.setFamilies({shown.family()});
+    start.setStyleName(shown.styleName());
+    if (start.pointSize() <= 0)
+        start.setPointSize(shown.pointSize());
+    dialog.setCurrentFont(start);
+}
+
+bool QtFontDialog(QFont& font)
+{
+    QFontDialog dialog(DialogOwner());
+    SetUpFontDialog(dialog, font);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    font = dialog.selectedFont();
+    return true;
 }
 
 TFileDialogAnswer FileDialogAnswerOf(const QFileDialog& dialog, const TFileDialogRequest& request, int result)

@@ -11,6 +11,7 @@
 #include "platform/Hooks.h"
 
 class QFileDialog;
+class QFontDialog;
 
 namespace platform {
 
@@ -26,5 +27,11 @@ TPageSetupAnswer QtPageSetupDialog(const TPageSetupRequest& request);
 inline constexpr const char* ReadOnlyBoxName = "readOnlyBox";
 void SetUpFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, bool save);
 TFileDialogAnswer FileDialogAnswerOf(const QFileDialog& dialog, const TFileDialogRequest& request, int result);
+
+// The font dialog of the default hooks: it starts with the font as the
+// screen shows it (the family the font system chose for the name, its style
+// and its size), which is what the user sees chosen.
+void SetUpFontDialog(QFontDialog& dialog, const QFont& font);
+bool QtFontDialog(QFont& font);
 
 } // namespace platform

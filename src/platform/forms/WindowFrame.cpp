@@ -50,8 +50,12 @@ public:
     void PlaceUnframed()
     {
         // A window's move places its frame; its resize sizes the client
-        // area, which gets the whole size until the frame is known.
-        window_->resize(std::max(1, target_.width()), std::max(1, target_.height()));
+        // area, which gets the whole size until the frame is known. A window
+        // shown before keeps its frame's size from then: its client area
+        // gets the rest at once.
+        const QRect client = window_->geometry(), frame = window_->frameGeometry();
+        const int across = frame.width() - client.width(), down = frame.height() - client.height();
+        window_->resize(std::max(1, target_.width() - across), std::max(1, target_.height() - down));
         window_->move(target_.topLeft());
     }
 
@@ -140,6 +144,25 @@ private:
     QTimer settleTimer_;
 };
 
+// Keeps a window's outer bounds from its hiding to its next showing. The
+// window system gives a window shown again its client area where its frame
+// was (the frame moves by its own size each time), and a dialog is centred
+// anew before every showing; the bounds are placed again instead.
+class TOuterPlaceKeeper : public QObject {
+public:
+    explicit TOuterPlaceKeeper(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> window_;
+    QRect kept_;
+};
+
 TOuterPlacement* PlacementOf(const QWidget* window)
 {
     if (!window)
@@ -148,6 +171,23 @@ TOuterPlacement* PlacementOf(const QWidget* window)
         if (auto* placement = dynamic_cast<TOuterPlacement*>(child))
             return placement;
     return nullptr;
+}
+
+bool TOuterPlaceKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != window_ || !event)
+        return false;
+    if (event->type() == QEvent::Hide && !event->spontaneous()) {
+        // Only a window that was on the screen has a place to keep.
+        const QWindow* native = window_->windowHandle();
+        if (native && !(window_->windowState() & Qt::WindowMinimized))
+            kept_ = OuterGeometry(window_);
+    } else if (event->type() == QEvent::Show && !event->spontaneous()) {
+        // A place given while the window was hidden wins.
+        if (kept_.isValid() && !OuterGeometryPending(window_))
+            SetOuterGeometry(window_, kept_);
+    }
+    return false;
 }
 
 } // namespace
@@ -178,6 +218,16 @@ void SetOuterGeometry(QWidget* window, const QRect& outer)
     auto* placement = new TOuterPlacement(window, outer);
     if (!native || !native->isExposed())
         placement->PlaceUnframed();
+}
+
+void KeepOuterPlace(QWidget* window)
+{
+    if (!window)
+        return;
+    for (QObject* child : window->children())
+        if (dynamic_cast<TOuterPlaceKeeper*>(child))
+            return;
+    new TOuterPlaceKeeper(window);
 }
 
 } // namespace platform

@@ -25,4 +25,9 @@ void SetOuterGeometry(QWidget* window, const QRect& outer);
 // Whether a placement still waits for the window's frame.
 bool OuterGeometryPending(const QWidget* window);
 
+// Makes a top-level window that is hidden and shown again (a dialog kept for
+// the next use) open where it was, frame and all, every time; a place given
+// while it is hidden (SetOuterGeometry) is taken instead.
+void KeepOuterPlace(QWidget* window);
+
 } // namespace platform

@@ -87,6 +87,13 @@ TEST_F(TableWindowTest, EvaluationLabelFollowsTheModel)
     EXPECT_FALSE(form->Auswert_Label->isHidden());
     form->SetEvaluationLabel(QString());
     EXPECT_TRUE(form->Auswert_Label->isHidden());
+
+    // A long note wraps instead of widening the window; a file name in it is
+    // no markup.
+    form->Model().SetEvaluationLabel(
+        QStringLiteral("Hinweis: Nicht ausgewertet: <b>B.AGR</b> (nicht mehr lesbar: leer). ").repeated(8));
+    EXPECT_LT(form->Auswert_Label->minimumSizeHint().width(), 400);
+    EXPECT_EQ(form->Auswert_Label->textFormat(), Qt::PlainText);
 }
 
 TEST_F(TableWindowTest, ClearTableEnablesButtonsAndDropsTheCellPainter)
