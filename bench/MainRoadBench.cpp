@@ -558,7 +558,7 @@ void RunGroup(benchmark::State& st, int count)
 }
 void BM_Group_FewDevices(benchmark::State& st) { RunGroup(st, FewDevices); }
 void BM_Group_ManyDevices(benchmark::State& st) { RunGroup(st, ManyDevices); }
-BENCHMARK(BM_Group_FewDevices)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_Group_FewDevices)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK(BM_Group_ManyDevices)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The child of PeakResidentKb.
