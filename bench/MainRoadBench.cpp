@@ -546,6 +546,11 @@ void RunGroup(benchmark::State& st, int count)
 {
     const DeviceGroup& group = Group(count);
     GroupEvaluation evaluation(group.dir.path(), group.names, group.devices);
+    // Both sizes are measured as a selection evaluated again: the table's
+    // memory of the first run is reused (its first touch of 600 MB would
+    // weigh on the two runs of the large group, not on the twelve of the
+    // small one). The first run's cost shows in the peak memory below.
+    evaluation.Run();
     for (auto _ : st)
         evaluation.Run();
     GroupFigures& figures = g_groups[count];
