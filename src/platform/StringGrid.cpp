@@ -4,7 +4,9 @@
 
 #include <QMetaObject>
 #ifdef __linux__
+#if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
+#endif
 #endif
 #include <algorithm>
 #include <cstdlib>
@@ -223,7 +225,13 @@ void TStringGridModel::TRowArena::TFree::operator()(char* p) const
 
 TStringGridModel::TRowArena::TMemory TStringGridModel::TRowArena::NewMemory(std::size_t bytes)
 {
+#if defined(_WIN32)
+    // No aligned_alloc there, and no large pages to ask for either; the
+    // arena frees with std::free, so plain malloc serves.
+    void* p = std::malloc(bytes);
+#else
     void* p = bytes == ChunkBytes ? std::aligned_alloc(ChunkBytes, bytes) : std::malloc(bytes);
+#endif
     if (p == nullptr)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE

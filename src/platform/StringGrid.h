@@ -47,10 +47,12 @@ namespace platform {
 // prefetch of an address it has to load first, which is the case here.)
 inline void Prefetch(const void* p)
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
+#elif defined(__GNUC__)
     __builtin_prefetch(p);
+#else
+    (void)p;   // only a hint: compilers without it simply load later
 #endif
 }
 
