@@ -4,9 +4,12 @@
 
 #include "base/ZT_Tools.h"
 #include "evaluation/ArchiveReader.h"
+#include "evaluation/FieldShaping.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -40,13 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (stripped.size() > text.size() || (!text.isEmpty() && stripped.isEmpty()))
         Fail("StripLeadingZeros lost the text", text);
 
-    QString number = text;
-    FormatNumberText(number);
+    // The table text of a number field, and the table text of that text,
+    // each within the room it is given.
+    std::vector<char16_t> out(std::size_t(ShapedFieldCapacity(text.size())));
+    const QString number(reinterpret_cast<const QChar*>(out.data()), FormatNumberText(text, out.data()));
     if (text.isEmpty() && !number.isEmpty())
         Fail("FormatNumberText filled an empty text", text);
-    // The table text of a table text stays as it is.
-    QString again = number;
-    FormatNumberText(again);
+    if (number.size() > std::max<qsizetype>(8, text.size() + 2))
+        Fail("FormatNumberText answered more than its room", text);
+    std::vector<char16_t> again(std::size_t(ShapedFieldCapacity(number.size())));
+    FormatNumberText(number, again.data());
 
     QString converted = text;
     ConvertSpecialChars(converted);

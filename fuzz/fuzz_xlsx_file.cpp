@@ -107,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     const QString file = fuzzsupport::ScratchDirectory() + QStringLiteral("book.xlsx");
     QFile::remove(file);
+    platform::TWriteFailure failure;
+    if (!reports::WriteXlsxFile(book, file, &failure))
+        Fail("the file was not written", failure.Text());
     QString error;
-    if (!reports::WriteXlsxFile(book, file, &error))
-        Fail("the file was not written", error);
     QByteArray xml;
     if (!fuzzsupport::ZipEntry(fuzzsupport::ReadFile(file), "xl/worksheets/sheet1.xml", &xml))
         Fail("the sheet cannot be taken from the file");

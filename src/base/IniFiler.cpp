@@ -123,9 +123,9 @@ void TIniFiler::noteWrite(bool written)
 {
     if (written || failure_.Failed())
         return;
-    failure_ = store_->LastWriteFailure();
+    failure_ = store_->WriteFailure();
     if (!failure_.Failed())
-        failure_ = {name_, platform::WriteFailedReason()};
+        failure_ = {name_, 0, platform::WriteFailedReason()};
 }
 
 QString TIniFiler::ReadString(const QString& section, const QString& key, const QString& defaultValue) const

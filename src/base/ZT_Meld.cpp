@@ -274,8 +274,9 @@ bool ShowMessageNr(const QString& inserted, uint8_t nr)
 bool ShowFileMessageNr(const platform::TWriteFailure& failure, uint8_t nr)
 {
     // A failure that concerns no file (a printer queue that refused the job)
-    // leaves the message without an inserted text, as before.
+    // leaves the message without an inserted text, as before. The messages
+    // are German in every language, and so is the reason they insert.
     if (!failure.Failed())
         return ShowMessage(QString(), nr, true);
-    return ShowMessage(failure.Text(), nr, false);
+    return ShowMessage(failure.Text(true), nr, false);
 }

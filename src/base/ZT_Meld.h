@@ -42,7 +42,7 @@ struct TWriteFailure;
 }
 
 // Shows message nr about a file that could not be written: the inserted text
-// is the file's full path and, in parentheses, the reason. It is never cut,
-// so the user can find the file however long its path. Without a failure the
-// message is shown with an empty inserted text.
+// is the file's full path and, in parentheses, the reason, in German like the
+// message. It is never cut, so the user can find the file however long its
+// path. Without a failure the message is shown with an empty inserted text.
 bool ShowFileMessageNr(const platform::TWriteFailure& failure, uint8_t nr);

@@ -1,5 +1,6 @@
 #include "evaluation/ArchiveReader.h"
 
+#include "evaluation/FieldShaping.h"
 #include "evaluation/HeaderKeys.h"
 #include "platform/DirectoryEntries.h"
 #include "platform/LocaleFormats.h"
@@ -9,14 +10,14 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-constexpr qsizetype ReadBufferSize = 64 * 1024;
+constexpr std::size_t ReadBufferSize = 64 * 1024;
 
 bool IsAsciiDigit(QChar c)
 {
@@ -41,9 +42,11 @@ QStringList SplitAtTabs(QStringView text)
 // and a line feed ends the last field.
 QString FieldsAsLines(QStringView rest)
 {
-    QString value = rest.toString();
-    value.replace(QLatin1Char('\t'), QLatin1Char('\n'));
-    value += QLatin1Char('\n');
+    QString value(rest.size() + 1, Qt::Uninitialized);
+    QChar* out = value.data();
+    for (qsizetype i = 0; i < rest.size(); ++i)
+        out[i] = rest[i] == u'\t' ? QChar(u'\n') : rest[i];
+    out[rest.size()] = u'\n';
     return value;
 }
 
@@ -139,7 +142,7 @@ public:
     void Finish(Deliver& deliver)
     {
         if (!carry_.isEmpty())
-            deliver(carry_.constData(), std::size_t(carry_.size()));
+            deliver.LastLine(carry_.constData(), std::size_t(carry_.size()));
         carry_.clear();
         skipping_ = false;
     }
@@ -176,49 +179,63 @@ private:
     bool afterCr_ = false;  // the buffer before ended with a CR
 };
 
-} // namespace
-
-TArchiveReader::TArchiveReader(TEvaluationState& state)
-    : state_(state), pump_(&platform::MessagePump::Default())
-{
-}
-
-void TArchiveReader::ReadArchiveLines(const TArchiveLineCallback& callback)
-{
-    state_.RVDevice = 1;
-    state_.DeviceType.clear();
-    lastFileOpened_ = false;
-
-    // A name that is no UTF-8 opens by the bytes the scan found for it.
-    QByteArray path = QFile::encodeName(state_.Settings.ArchivPfad);
-    const auto native = state_.NativeArchiveNames.constFind(state_.CurrentArchiveFile);
-    path += native != state_.NativeArchiveNames.cend() ? *native : QFile::encodeName(state_.CurrentArchiveFile);
-    // Only a regular file is an archive: a link to a device would give bytes
-    // for ever, a pipe would never end.
-    const int fd = platform::OpenRegularFileForReading(path);
-    if (fd < 0)
-        return;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return;
+// Hands the lines of one file to the callback and follows the file's layout
+// as far as the reader needs it: where the header ends and how many fields
+// the value-name line declares.
+class TLineDelivery {
+public:
+    TLineDelivery(const TArchiveLineCallback& callback, QString& line, platform::MessagePump* pump, const bool& abort)
+        : callback_(callback), line_(line), pump_(pump), abort_(abort)
+    {
     }
-    lastFileOpened_ = true;
 
-    std::vector<char> buffer(static_cast<std::size_t>(ReadBufferSize));
-    TLineSplitter splitter;
-    int delivered = 0;
+    // One line without its line end; false when reading stops.
+    bool operator()(const char* data, std::size_t size)
+    {
+        ++delivered_;
+        MakeText(data, size);
+        if (inHeader_)
+            FollowHeader();
+        const uint8_t result = callback_(line_);
+        if (pump_ != nullptr)
+            pump_->PumpSometimes();
+        return !abort_ && result == 1;
+    }
 
-    // Hands one line to the callback; false when reading stops.
-    // Plain ASCII lines (nearly all of them) are widened into one text that
-    // is reused from line to line; others are decoded.
-    QString line;
-    auto deliver = [&](const char* data, std::size_t size) -> bool {
-        ++delivered;
-        // Widened in one pass that also collects the high bits: a loop
-        // without an early exit, which the compiler turns into vector code.
-        line.resize(qsizetype(size));
-        char16_t* out = reinterpret_cast<char16_t*>(line.data());
+    // The last line, which has no line end. A data line with fewer fields
+    // than the value-name line declares is still being written (a transfer
+    // still appending): it is no reading and is left out.
+    void LastLine(const char* data, std::size_t size)
+    {
+        const bool cut = !inHeader_ && declaredFields_ > 0
+                         && std::count(data, data + size, '\t') + 1 < declaredFields_;
+        if (cut)
+            ++leftOut_;
+        else
+            (*this)(data, size);
+    }
+
+    int Delivered() const { return delivered_; }
+    int LeftOut() const { return leftOut_; }
+
+    // Lets messages through in the middle of a line; false when the abort
+    // flag is then set.
+    bool PumpWithinLine()
+    {
+        if (pump_ != nullptr)
+            pump_->PumpSometimes();
+        return !abort_;
+    }
+
+private:
+    // The line as text. Plain ASCII lines (nearly all of them) are widened
+    // into the one text reused from line to line, in one pass that also
+    // collects the high bits: a loop without an early exit, which the
+    // compiler turns into vector code. Others are decoded.
+    void MakeText(const char* data, std::size_t size)
+    {
+        line_.resize(qsizetype(size));
+        char16_t* out = reinterpret_cast<char16_t*>(line_.data());
         unsigned char high = 0;
         for (std::size_t i = 0; i < size; ++i) {
             const unsigned char c = static_cast<unsigned char>(data[i]);
@@ -226,25 +243,106 @@ void TArchiveReader::ReadArchiveLines(const TArchiveLineCallback& callback)
             out[i] = char16_t(c);
         }
         if ((high & 0x80) != 0)
-            line = platform::DecodeLine(data, size);
-        const uint8_t result = callback(line);
-        if (pump_ != nullptr)
-            pump_->PumpSometimes();
-        return !state_.Abort && result == 1;
-    };
+            line_ = platform::DecodeLine(data, size);
+    }
 
+    // Header lines are those of at least 4 characters up to the "O" line.
+    void FollowHeader()
+    {
+        if (line_.size() <= 3)
+            return;
+        if (line_[0] == u'#')
+            declaredFields_ = line_.count(u'\t') + 1;
+        else if (line_[0] == u'O')
+            inHeader_ = false;
+    }
+
+    const TArchiveLineCallback& callback_;
+    QString& line_;
+    platform::MessagePump* pump_;
+    const bool& abort_;
+    int delivered_ = 0;
+    int leftOut_ = 0;
+    bool inHeader_ = true;
+    qsizetype declaredFields_ = 0;
+};
+
+// Closes a file descriptor when it goes out of scope.
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : fd_(fd) {}
+    ~TFileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to size bytes: how many, 0 at the end of the file, -1 on a read
+// error.
+qint64 ReadBlock(int fd, char* data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got >= 0 || errno != EINTR)
+            return qint64(got);
+    }
+}
+
+} // namespace
+
+// What reading keeps from file to file: the read buffer (a scan reads
+// thousands of files; a fresh block each time costs more than reading a
+// header) and the text of a line.
+struct TArchiveReadScratch {
+    std::unique_ptr<char[]> Block{new char[ReadBufferSize]};
+    QString Line;
+};
+
+namespace {
+
+// Lends the reader's scratch to one read and takes it back after; a read
+// started while another one lets messages through gets one of its own.
+class TScratchLoan {
+public:
+    explicit TScratchLoan(std::unique_ptr<TArchiveReadScratch>& home)
+        : home_(home), scratch_(home ? std::move(home) : std::make_unique<TArchiveReadScratch>())
+    {
+    }
+    ~TScratchLoan() { home_ = std::move(scratch_); }
+    TScratchLoan(const TScratchLoan&) = delete;
+    TScratchLoan& operator=(const TScratchLoan&) = delete;
+    TArchiveReadScratch* operator->() const { return scratch_.get(); }
+
+private:
+    std::unique_ptr<TArchiveReadScratch>& home_;
+    std::unique_ptr<TArchiveReadScratch> scratch_;
+};
+
+// Reads the file in blocks and cuts them into lines for deliver. True when
+// the end of the file was reached (its last line, if it has no line end, is
+// left in the splitter); false when reading stopped: a read error, the
+// callback's answer or the abort flag.
+bool FeedLines(int fd, char* block, TLineSplitter& splitter, TLineDelivery& deliver)
+{
     // A file in UTF-16 (with its byte-order mark, as Windows editors save
     // "Unicode") is read as the same lines in UTF-8; a UTF-8 byte-order mark
     // would stand before the first line's kind character.
     std::optional<QStringDecoder> utf16;
     bool first = true;
     for (;;) {
-        const qint64 got = file.read(buffer.data(), ReadBufferSize);
+        const qint64 got = ReadBlock(fd, block, ReadBufferSize);
         if (got < 0)
-            return;   // read error: the file ends here
+            return false;   // read error: the file ends here
         if (got == 0)
-            break;
-        const char* data = buffer.data();
+            return true;
+        const char* data = block;
         std::size_t size = std::size_t(got);
         if (first) {
             first = false;
@@ -258,7 +356,7 @@ void TArchiveReader::ReadArchiveLines(const TArchiveLineCallback& callback)
                 size -= 3;
             }
         }
-        const int before = delivered;
+        const int before = deliver.Delivered();
         bool goOn;
         if (utf16) {
             // The decoder skips the byte-order mark and keeps a character
@@ -269,19 +367,62 @@ void TArchiveReader::ReadArchiveLines(const TArchiveLineCallback& callback)
         } else {
             goOn = splitter.Feed(data, size, deliver);
         }
-        if (!goOn)
-            return;
         // Within one long line (a file of NUL bytes) the abort button and
         // repainting work as they do between lines.
-        if (delivered == before) {
-            if (pump_ != nullptr)
-                pump_->PumpSometimes();
-            if (state_.Abort)
-                return;
-        }
+        if (!goOn || (deliver.Delivered() == before && !deliver.PumpWithinLine()))
+            return false;
     }
-    // A last line without a line end.
-    splitter.Finish(deliver);
+}
+
+} // namespace
+
+TArchiveReader::TArchiveReader(TEvaluationState& state)
+    : state_(state), pump_(&platform::MessagePump::Default())
+{
+}
+
+TArchiveReader::~TArchiveReader() = default;
+
+void TArchiveReader::ReadArchiveLines(const TArchiveLineCallback& callback)
+{
+    StartFile();
+    const TFileDescriptor file(OpenCurrentArchive());
+    if (file.Get() < 0)
+        return;
+    lastFileOpened_ = true;
+    const TScratchLoan scratch(scratch_);
+    TLineDelivery deliver(callback, scratch->Line, pump_, state_.Abort);
+    TLineSplitter splitter;
+    if (FeedLines(file.Get(), scratch->Block.get(), splitter, deliver)) {
+        splitter.Finish(deliver);
+        lastFileLinesLeftOut_ = deliver.LeftOut();
+    }
+}
+
+void TArchiveReader::StartFile()
+{
+    // A meta line of the file may set the family and the device type.
+    state_.RVDevice = 1;
+    state_.DeviceType.clear();
+    lastFileOpened_ = false;
+    lastFileLinesLeftOut_ = 0;
+}
+
+int TArchiveReader::OpenCurrentArchive()
+{
+    // The directory's bytes are made once for all the files of a scan.
+    if (!nativeDirectoryKnown_ || nativeDirectoryOf_ != state_.Settings.ArchivPfad) {
+        nativeDirectoryOf_ = state_.Settings.ArchivPfad;
+        nativeDirectory_ = QFile::encodeName(nativeDirectoryOf_);
+        nativeDirectoryKnown_ = true;
+    }
+    // A name that is no UTF-8 opens by the bytes the scan found for it.
+    QByteArray path = nativeDirectory_;
+    const auto native = state_.NativeArchiveNames.constFind(state_.CurrentArchiveFile);
+    path += native != state_.NativeArchiveNames.cend() ? *native : QFile::encodeName(state_.CurrentArchiveFile);
+    // Only a regular file is an archive: a link to a device would give bytes
+    // for ever, a pipe would never end.
+    return platform::OpenRegularFileForReading(path);
 }
 
 uint8_t TArchiveReader::ParseHeaderLine(const QString& line, QString& key, QString& value)
@@ -295,11 +436,11 @@ uint8_t TArchiveReader::ParseHeaderLine(const QString& line, QString& key, QStri
     const QStringView rest = QStringView(line).mid(1);
     switch (kind.unicode()) {
     case u';': {
-        const qsizetype eq = rest.indexOf(QLatin1Char('='));
-        if (eq < 0)
+        QStringView k, v;
+        if (!SplitKeyLine(line, k, v))
             return hlNoHeader;
-        key = rest.left(eq).left(ArchiveTextLength).toString();
-        value = rest.mid(eq + 1).left(ArchiveTextLength).toString();
+        key = k.toString();
+        value = v.toString();
         return hlHeader;
     }
     case u'M': {
@@ -440,6 +581,19 @@ platform::DateTimeValue TArchiveReader::ParseTimestampGeneral(QStringView text)
     return 0.0;
 }
 
+bool SplitKeyLine(QStringView line, QStringView& key, QStringView& value)
+{
+    if (line.size() <= 3 || line[0] != u';')
+        return false;
+    const QStringView rest = line.mid(1);
+    const qsizetype eq = rest.indexOf(u'=');
+    if (eq < 0)
+        return false;
+    key = rest.left(eq).left(ArchiveTextLength);
+    value = rest.mid(eq + 1).left(ArchiveTextLength);
+    return true;
+}
+
 void ConvertSpecialChars(QString& text)
 {
     QChar* p = text.data();
@@ -460,97 +614,7 @@ void ConvertSpecialChars(QString& text)
 
 void StripLeadingZeros(QString& text)
 {
-    qsizetype n = 0;
-    while (text.size() - n > 1 && text[n] == QLatin1Char('0') && text[n + 1] != QLatin1Char('.')
-           && text[n + 1] != QLatin1Char(','))
-        ++n;
+    const qsizetype n = LeadingZeroCount(text);
     if (n > 0)
         text.remove(0, n);
-}
-
-namespace {
-
-// A number written with an exponent: blanks, a sign, a mantissa of digits
-// with at most one decimal point, 'E' or 'e', a sign and at least one digit
-// ("1.5E+10", "-2e3"). Its zeros are part of its value.
-bool IsExponentNumber(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        if (IsAsciiDigit(text[i]))
-            ++digits;
-        else if (text[i] == QLatin1Char('.') && !point)
-            point = true;
-        else
-            break;
-    }
-    if (digits == 0 || i == n || (text[i] != QLatin1Char('E') && text[i] != QLatin1Char('e')))
-        return false;
-    ++i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    if (i == n)
-        return false;
-    for (; i < n; ++i)
-        if (!IsAsciiDigit(text[i]))
-            return false;
-    return true;
-}
-
-void PadToCell(QString& text)
-{
-    if (text.size() < 8)
-        text.prepend(QString(8 - text.size(), QLatin1Char(' ')));
-}
-
-} // namespace
-
-void FormatNumberText(QString& text)
-{
-    if (text.isEmpty())
-        return;
-    qsizetype point = text.indexOf(QLatin1Char(','));
-    if (point >= 0)
-        text[point] = QLatin1Char('.');
-    else
-        point = text.indexOf(QLatin1Char('.'));
-
-    if (IsExponentNumber(text)) {
-        // Only zeros in front of the mantissa's first digit go: the others
-        // belong to the value.
-        qsizetype n = 0;
-        while (n + 1 < text.size() && text[n] == QLatin1Char('0') && IsAsciiDigit(text[n + 1]))
-            ++n;
-        text.remove(0, n);
-        PadToCell(text);
-        return;
-    }
-    if (point >= 0) {
-        // Trailing zeros go from a fraction of digits only: in any other text
-        // after the point ("5 kWh 10") they are no fraction's.
-        bool fraction = true;
-        for (qsizetype k = point + 1; k < text.size() && fraction; ++k)
-            fraction = IsAsciiDigit(text[k]);
-        if (fraction) {
-            while (text.size() >= 2 && text.back() == QLatin1Char('0'))
-                text.chop(1);
-            if (!text.isEmpty() && text.back() == QLatin1Char('.'))
-                text.chop(1);
-        }
-        if (!text.isEmpty() && text.back() == QLatin1Char(':')) {
-            text.chop(1);
-            return;
-        }
-    } else {
-        text += QStringLiteral(".0");
-    }
-    StripLeadingZeros(text);
-    PadToCell(text);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Reading archive files: the line reader, the header-line parser, the
-// time-stamp parser and the number-text routines.
+// time-stamp parser, the substitute characters and leading zeros.
 //
 // An archive is TAB-separated text with CR LF line ends. The header runs up to
 // the first line of at least 4 characters that starts with 'O'; its lines are
@@ -11,13 +11,16 @@
 #include "platform/DateTimeValue.h"
 #include "platform/LocaleFormats.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace platform { class MessagePump; }
+struct TArchiveReadScratch;
 
 // Results of ParseHeaderLine.
 enum THeaderLineResult : uint8_t {
@@ -44,6 +47,9 @@ constexpr std::size_t MaxArchiveLineBytes = 64 * 1024;
 class TArchiveReader {
 public:
     explicit TArchiveReader(TEvaluationState& state);
+    ~TArchiveReader();
+    TArchiveReader(const TArchiveReader&) = delete;
+    TArchiveReader& operator=(const TArchiveReader&) = delete;
 
     // The pump let through after every line; the program's default pump
     // unless another one is set.
@@ -59,9 +65,15 @@ public:
     // MaxArchiveLineBytes is cut there. A file that starts with the byte-order
     // mark of UTF-16 is read as UTF-16; a UTF-8 byte-order mark is passed over.
     // A name found in State.NativeArchiveNames opens by the bytes kept there.
+    // A last line without a line end that holds fewer fields than the
+    // value-name line declares is still being written (a transfer still
+    // appending): it is no reading and is not handed on, but counted.
     void ReadArchiveLines(const TArchiveLineCallback& callback);
     // Whether the last ReadArchiveLines opened its file.
     bool LastFileOpened() const { return lastFileOpened_; }
+    // Lines of the last file that were left out as unreadable (its last
+    // line, when it was cut short); counted once its end was reached.
+    int LastFileLinesLeftOut() const { return lastFileLinesLeftOut_; }
 
     // Classifies one line; see THeaderLineResult. Key and value are cut to
     // ArchiveTextLength, except the value-name ("#") and unit ("E") lines,
@@ -75,6 +87,11 @@ public:
     platform::DateTimeValue ParseTimestamp(QStringView text);
 
 private:
+    // Resets what a file's header may change, before the file is opened.
+    void StartFile();
+    // Opens the current archive: a descriptor, or -1 when it is no regular
+    // file that can be read.
+    int OpenCurrentArchive();
     // ParseTimestamp for a text not read by the formats' short way.
     platform::DateTimeValue ParseTimestampGeneral(QStringView text);
     bool TryLayout(QStringView text, int layout);
@@ -83,11 +100,22 @@ private:
 
     TEvaluationState& state_;
     platform::MessagePump* pump_;
-    int lastLayout_ = 0;
     bool lastFileOpened_ = false;
+    int lastFileLinesLeftOut_ = 0;
+    // The archive directory's bytes, for the directory they were made of.
+    QString nativeDirectoryOf_;
+    QByteArray nativeDirectory_;
+    bool nativeDirectoryKnown_ = false;
+    // The read buffer and line text, kept between reads.
+    std::unique_ptr<TArchiveReadScratch> scratch_;
     // The date part of the time stamp read last with the platform's formats.
-    platform::LocaleFormats::DateParseCache dateParse_;   // layout accepted last (1..3), tried first next time
+    platform::LocaleFormats::DateParseCache dateParse_;
 };
+
+// A key line (";KEY=value", at least 4 characters): the key is the text from
+// the second character up to the first '=', the value the rest; each cut to
+// ArchiveTextLength. False for any other line and for a ';' line without '='.
+bool SplitKeyLine(QStringView line, QStringView& key, QStringView& value);
 
 // Replaces the device substitute characters by their letters:
 // [ Ä, ^ Ö, ] Ü, < ä, @ ö, > ü, ? ß, { °.
@@ -95,13 +123,5 @@ void ConvertSpecialChars(QString& text);
 
 // Removes leading '0' characters while more than one character is left and the
 // second is no decimal separator ("007" 7, "0.5" and "0,5" stay, "000" 0).
+// (The table text of a number field: FormatNumberText in FieldShaping.h.)
 void StripLeadingZeros(QString& text);
-
-// Normalises a number text for the table: ',' becomes '.', trailing zeros of
-// the fraction and a bare decimal point go, a whole number gets ".0", leading
-// zeros go, and the text is padded on the left to 8 characters
-// ("00123" "   123.0", "12,500" "    12.5", "12.000" "      12").
-// Zeros go only from a fraction of digits up to the end of the text; a
-// number with an exponent keeps its value ("3,50E-20" "3.50E-20", "1E10"
-// "    1E10"). An empty text stays empty.
-void FormatNumberText(QString& text);

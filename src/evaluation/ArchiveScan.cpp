@@ -162,14 +162,19 @@ TArchiveListing TArchiveScanner::ListArchiveDirectory() const
     // UTF-8, and Qt's listing could not open it again.
     const std::vector<platform::TDirectoryEntry> all = platform::ListDirectoryEntries(state_.Settings.ArchivPfad);
     std::vector<const platform::TDirectoryEntry*> matching;
-    QSet<QString> utf8Names;
+    bool allUtf8 = true;
     for (const platform::TDirectoryEntry& e : all) {
         if (!MatchesFileMask(e.Name, state_.Settings.DateiMaske))
             continue;
         matching.push_back(&e);
-        if (e.NameIsUtf8)
-            utf8Names.insert(e.Name);
+        allUtf8 = allUtf8 && e.NameIsUtf8;
     }
+    // The names that are UTF-8, needed only when some other name is not.
+    QSet<QString> utf8Names;
+    if (!allUtf8)
+        for (const platform::TDirectoryEntry* e : matching)
+            if (e->NameIsUtf8)
+                utf8Names.insert(e->Name);
     TArchiveListing listing;
     for (const platform::TDirectoryEntry* e : matching) {
         // Special files (pipes, sockets, devices, dangling links) are no
@@ -192,6 +197,13 @@ TArchiveListing TArchiveScanner::ListArchiveDirectory() const
 
 uint8_t TArchiveScanner::ScanHeaderLine(const QString& Line)
 {
+    // Key lines, most of a header, go from the line into the store without
+    // texts of their own.
+    QStringView keyView, valueView;
+    if (SplitKeyLine(Line, keyView, valueView)) {
+        StoreHeaderValue(state_, keyView, valueView);
+        return 1;
+    }
     QString key, value;
     const uint8_t result = reader_.ParseHeaderLine(Line, key, value);
     if (result == hlHeader) {
@@ -233,14 +245,33 @@ bool TArchiveScanner::ScanArchiveFiles(bool ShowNotFound)
         platform::Beep();
         return false;
     }
+    BeginScan();
+    const QStringList files = ListFilesAndEmptyOverview();
+    ReadHeadersOf(files);
+    const bool stopped = state_.Abort;
+    EndOverview(files, ShowNotFound);
+    const bool result = SetUpSelection();
+    hooks_.Running(false);
+    hooks_.Hourglass(false);
+    // A scan the user stopped is incomplete anyway; after any other nothing
+    // drops out of the device selection without a word.
+    if (!stopped)
+        ReportShortfall();
+    return result;
+}
 
+void TArchiveScanner::BeginScan()
+{
     hooks_.Hourglass(true);
     state_.Abort = false;
     state_.Busy = true;
     hooks_.Running(true);
     // During a scan logbooks are read like value archives.
     state_.LogbooksAllowed = true;
+}
 
+QStringList TArchiveScanner::ListFilesAndEmptyOverview()
+{
     // Every earlier row goes, also those kept beyond the row count.
     levels_.Invalidate();
     overview_.BeginUpdate();
@@ -253,10 +284,14 @@ bool TArchiveScanner::ScanArchiveFiles(bool ShowNotFound)
     overview_.SetRowCount(2);
 
     TArchiveListing listing = ListArchiveDirectory();
-    const QStringList& files = listing.Files;
     state_.NativeArchiveNames = std::move(listing.NativeNames);
     shortfall_ = TScanShortfall{};
     shortfall_.Unreadable = listing.Unreadable;
+    return listing.Files;
+}
+
+void TArchiveScanner::ReadHeadersOf(const QStringList& files)
+{
     for (const QString& file : files) {
         ClearHeaderValues(state_);
         if (pump_ != nullptr)
@@ -275,46 +310,44 @@ bool TArchiveScanner::ScanArchiveFiles(bool ShowNotFound)
         if (state_.Abort)
             break;
     }
+}
 
-    const bool stopped = state_.Abort;
+void TArchiveScanner::EndOverview(const QStringList& files, bool ShowNotFound)
+{
     SortArchiveNames(shortfall_.Unreadable);
     if (overview_.RowCount() > 2)
         overview_.SetRowCount(overview_.RowCount() - 1);
-
     if (files.isEmpty()) {
         if (ShowNotFound) {
             platform::ShowMessageBox(messages_[2] + QLatin1Char(' ') + state_.Settings.ArchivPfad + QLatin1Char(' ')
                                          + messages_[3] + QLatin1Char('!'),
                                      QString(), platform::mb::Ok);
         }
+        // Nothing found counts as a failed scan.
         state_.Abort = true;
     }
     levels_.Invalidate();
     overview_.EndUpdate();
     state_.Busy = false;
+}
 
-    bool result;
+bool TArchiveScanner::SetUpSelection()
+{
     if (state_.Abort) {
-        result = false;
         if (hooks_.ClearTree)
             hooks_.ClearTree();
         ShowStatusMessage(1);
-    } else {
-        result = true;
-        if (hooks_.SetupTree)
-            hooks_.SetupTree();
-        ShowStatusMessage(2);
+        return false;
     }
+    if (hooks_.SetupTree)
+        hooks_.SetupTree();
+    ShowStatusMessage(2);
+    return true;
+}
 
-    hooks_.Running(false);
-    hooks_.Hourglass(false);
-
-    // A scan the user stopped is incomplete anyway; after any other nothing
-    // drops out of the device selection without a word.
-    if (!stopped) {
-        const QString text = ShortfallText(shortfall_, state_.Settings.ArchivPfad);
-        if (!text.isEmpty())
-            platform::ShowMessageBox(text, QString(), platform::mb::Ok | platform::mb::IconExclamation);
-    }
-    return result;
+void TArchiveScanner::ReportShortfall()
+{
+    const QString text = ShortfallText(shortfall_, state_.Settings.ArchivPfad);
+    if (!text.isEmpty())
+        platform::ShowMessageBox(text, QString(), platform::mb::Ok | platform::mb::IconExclamation);
 }

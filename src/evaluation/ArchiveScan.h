@@ -119,6 +119,23 @@ public:
     static constexpr int DefaultOverviewWidth = 779;
 
 private:
+    // The steps of a scan, in this order.
+    // Hourglass, busy flag, abort flag cleared; logbooks read as archives.
+    void BeginScan();
+    // Every row of the overview but its header goes; the directory's
+    // archives, with what cannot be read noted as a shortfall.
+    QStringList ListFilesAndEmptyOverview();
+    // Each file's header into overview rows, until the abort flag is set.
+    void ReadHeadersOf(const QStringList& files);
+    // The overview's trailing empty row goes; no file at all is a failed
+    // scan (with its message when asked for); the busy flag is cleared.
+    void EndOverview(const QStringList& files, bool ShowNotFound);
+    // The selection tree set up on the overview, or emptied after a failed
+    // scan, and the status line; the scan's answer.
+    bool SetUpSelection();
+    // The one message about what the overview left out, if anything.
+    void ReportShortfall();
+
     TEvaluationState& state_;
     TArchiveReader& reader_;
     TEvaluationHooks& hooks_;

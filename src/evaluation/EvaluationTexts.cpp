@@ -34,6 +34,12 @@ platform::TTextPair Texts(TEvaluationText text)
     case TEvaluationText::SomeReadingsReplaced:
         return {u"%1 Messwerte wurden durch spätere desselben Zeitpunkts ersetzt.",
                 u"%1 readings were replaced by later ones of the same time."};
+    case TEvaluationText::OneLastLineIncomplete:
+        return {u"Die unvollständige letzte Zeile eines Archivs wurde nicht gelesen.",
+                u"The incomplete last line of one archive was not read."};
+    case TEvaluationText::SomeLastLinesIncomplete:
+        return {u"Die unvollständigen letzten Zeilen von %1 Archiven wurden nicht gelesen.",
+                u"The incomplete last lines of %1 archives were not read."};
     case TEvaluationText::ArchivesLeftOut:
         return {u"Nicht ausgewertet: %1. „Aktualisieren“ liest das Verzeichnis neu ein.",
                 u"Not evaluated: %1. “Update” reads the folder anew."};

@@ -27,6 +27,8 @@ enum class TEvaluationText : uint16_t {
     NotePrefix,                 // before the first sentence of a note that has none
     OneReadingReplaced,
     SomeReadingsReplaced,       // %1 how many readings
+    OneLastLineIncomplete,
+    SomeLastLinesIncomplete,    // %1 how many archives
     ArchivesLeftOut,            // %1 the archives, each followed by its reason in brackets
     ChangedSinceScan,
     NoLongerReadable,           // %1 why

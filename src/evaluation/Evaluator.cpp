@@ -500,6 +500,8 @@ void TEvaluator::EvaluateRow(int row)
     shownCount_ = 0;
 
     reader_.ReadArchiveLines([this](const QString& line) { return EvaluateLine(line); });
+    // A last line still being written is no reading: the user learns of it.
+    IncompleteLastLines += reader_.LastFileLinesLeftOut();
 
     // The title comes from the first archive evaluated.
     if (!LeaveOutChangedArchive() && FirstFile) {
@@ -722,6 +724,7 @@ void TEvaluator::ResetReading()
     UnreadableLines = 0;
     LeftOutArchives.clear();
     ReplacedReadings = 0;
+    IncompleteLastLines = 0;
     replacedSeconds_.clear();
     titleRow_ = -1;
     CoveredEnd = PeriodEffectiveEnd;
@@ -1011,7 +1014,7 @@ void TEvaluator::WriteField(int index, QStringView field, bool last)
         qsizetype size = 0;
         numberFound = plain && TryShapePlainNumberField(field, before, buf + Front, size, number);
         if (!numberFound)
-            size = ShapeNumberField(field, buf + Front);
+            size = FormatNumberText(field, buf + Front);
         end = Front + size;
     } else {
         end = Front + field.size();
@@ -1396,7 +1399,7 @@ void TEvaluator::ShowCounterDifference(int fromRow, int toRow)
 
 void TEvaluator::SetEvaluationLabel(const QString& text)
 {
-    const QString note = EvaluationNote(UnreadableLines, LeftOutArchives, ReplacedReadings);
+    const QString note = EvaluationNote(UnreadableLines, LeftOutArchives, ReplacedReadings, IncompleteLastLines);
     if (note.isEmpty())
         table_.SetEvaluationLabel(text);
     else if (text.isEmpty())
@@ -1414,13 +1417,17 @@ QString TEvaluator::UnreadableLinesNote(int count)
 }
 
 QString TEvaluator::EvaluationNote(int unreadableLines, const std::vector<TLeftOutArchive>& leftOut,
-                                   int replacedReadings)
+                                   int replacedReadings, int incompleteLastLines)
 {
     QString note = UnreadableLinesNote(unreadableLines);
     auto add = [&note](const QString& sentence) {
         note += note.isEmpty() ? EvaluationText(TEvaluationText::NotePrefix) : QStringLiteral(" ");
         note += sentence;
     };
+    if (incompleteLastLines == 1)
+        add(EvaluationText(TEvaluationText::OneLastLineIncomplete));
+    else if (incompleteLastLines > 1)
+        add(EvaluationText(TEvaluationText::SomeLastLinesIncomplete).arg(incompleteLastLines));
     if (!leftOut.empty()) {
         QString list;
         const std::size_t named = std::min(leftOut.size(), LeftOutArchivesNamed);

@@ -148,10 +148,11 @@ public:
         QString Reason;
     };
     // The note under the table in the program's language: data lines that
-    // could not be read, archives left out, readings that a later reading of
-    // the same time replaced; empty when there is nothing to say.
+    // could not be read, last lines cut short, archives left out, readings
+    // that a later reading of the same time replaced; empty when there is
+    // nothing to say.
     static QString EvaluationNote(int unreadableLines, const std::vector<TLeftOutArchive>& leftOut,
-                                  int replacedReadings);
+                                  int replacedReadings, int incompleteLastLines = 0);
     // Why a file cannot be read as an archive (not found, a folder, empty,
     // no permission, ...); empty when it can.
     static QString UnreadableReason(const QByteArray& nativePath);
@@ -181,6 +182,9 @@ public:
     // device) wrote over; counted when the table is finished, within the
     // rows it keeps.
     int ReplacedReadings = 0;
+    // Archives whose last line was cut short (a transfer still appending):
+    // left out and named in the note, apart from unreadable time stamps.
+    int IncompleteLastLines = 0;
     platform::DateTimeValue PeriodStart = 0;
     platform::DateTimeValue PeriodEnd = 0;
     platform::DateTimeValue PeriodEffectiveEnd = 0;

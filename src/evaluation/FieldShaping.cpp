@@ -1,28 +1,23 @@
 #include "evaluation/FieldShaping.h"
 
-#include "base/ZT_Tools.h"
 #include "platform/CharCopy.h"
-
-#include <bit>
-#include <cstdint>
-#include <cstring>
-#include <vector>
 
 namespace {
 
-constexpr qsizetype CellWidth = 8;
+constexpr qsizetype CellWidth = fieldshaping_detail::CellWidth;
 
 bool IsDigit(char16_t c)
 {
     return unsigned(c) - unsigned(u'0') < 10;
 }
 
-// Whether f[begin, end) is a number written with an exponent: blanks, a
-// sign, a mantissa of digits with at most one point, 'E' or 'e', a sign and
-// at least one digit. Its zeros are part of its value.
-bool IsExponentNumber(const char16_t* f, qsizetype begin, qsizetype end)
+} // namespace
+
+bool IsExponentNumber(QStringView text)
 {
-    qsizetype i = begin;
+    const char16_t* f = text.utf16();
+    const qsizetype end = text.size();
+    qsizetype i = 0;
     while (i < end && f[i] == u' ')
         ++i;
     if (i < end && (f[i] == u'+' || f[i] == u'-'))
@@ -50,69 +45,59 @@ bool IsExponentNumber(const char16_t* f, qsizetype begin, qsizetype end)
     return true;
 }
 
-} // namespace
-
-qsizetype ShapeNumberField(QStringView field, char16_t* out)
+qsizetype FormatNumberText(QStringView field, char16_t* out)
 {
-    // Shaped in place, with room for the blanks in front.
-    std::vector<char16_t> room;
-    char16_t small[CellWidth + 160];
-    char16_t* buf = small;
-    if (std::size_t(ShapedFieldCapacity(field.size())) > sizeof small / sizeof small[0]) {
-        room.resize(std::size_t(ShapedFieldCapacity(field.size())));
-        buf = room.data();
-    }
+    if (field.isEmpty())
+        return 0;
+    // Shaped in out itself: the field stands behind room for the blanks in
+    // front, and ".0" fits behind it (ShapedFieldCapacity).
+    char16_t* const s = out;
     qsizetype begin = CellWidth;
     qsizetype end = CellWidth + field.size();
-    platform::MoveChars(buf + begin, field.utf16(), std::size_t(field.size()));
-    if (end > begin) {
-        qsizetype point = -1;
+    platform::MoveChars(s + begin, field.utf16(), std::size_t(field.size()));
+    auto finish = [&](bool pad) {
+        if (pad)
+            while (end - begin < CellWidth)
+                s[--begin] = u' ';
+        platform::MoveChars(out, s + begin, std::size_t(end - begin));
+        return end - begin;
+    };
+
+    // The first ',' is the decimal point and becomes '.'; without one the
+    // first '.' is.
+    qsizetype point = -1;
+    for (qsizetype k = begin; k < end && point < 0; ++k)
+        if (s[k] == u',')
+            point = k;
+    if (point >= 0) {
+        s[point] = u'.';
+    } else {
         for (qsizetype k = begin; k < end && point < 0; ++k)
-            if (buf[k] == u',')
+            if (s[k] == u'.')
                 point = k;
-        if (point >= 0) {
-            buf[point] = u'.';
-        } else {
-            for (qsizetype k = begin; k < end && point < 0; ++k)
-                if (buf[k] == u'.')
-                    point = k;
-        }
-        bool done = false;
-        if (IsExponentNumber(buf, begin, end)) {
-            // Only zeros in front of the mantissa's first digit go.
-            while (end - begin > 1 && buf[begin] == u'0' && IsDigit(buf[begin + 1]))
-                ++begin;
-            while (end - begin < CellWidth)
-                buf[--begin] = u' ';
-            done = true;
-        } else if (point >= 0) {
-            // Trailing zeros go from a fraction of digits only.
-            bool fraction = true;
-            for (qsizetype k = point + 1; k < end && fraction; ++k)
-                fraction = IsDigit(buf[k]);
-            if (fraction) {
-                while (end - begin >= 2 && buf[end - 1] == u'0')
-                    --end;
-                if (end > begin && buf[end - 1] == u'.')
-                    --end;
-            }
-            if (end > begin && buf[end - 1] == u':') {
-                --end;
-                done = true;
-            }
-        } else {
-            buf[end++] = u'.';
-            buf[end++] = u'0';
-        }
-        if (!done) {
-            // Leading '0' characters go while more than one character is left
-            // and the second is no decimal separator.
-            while (end - begin > 1 && buf[begin] == u'0' && buf[begin + 1] != u'.' && buf[begin + 1] != u',')
-                ++begin;
-            while (end - begin < CellWidth)
-                buf[--begin] = u' ';
-        }
     }
-    platform::MoveChars(out, buf + begin, std::size_t(end - begin));
-    return end - begin;
+
+    if (IsExponentNumber(QStringView(s + begin, end - begin))) {
+        // Every zero of a number with an exponent is part of its value: only
+        // those in front of the mantissa's first digit go.
+        while (end - begin > 1 && s[begin] == u'0' && IsDigit(s[begin + 1]))
+            ++begin;
+        return finish(true);
+    }
+    if (point >= 0) {
+        while (end - begin >= 2 && s[end - 1] == u'0')
+            --end;
+        if (end > begin && (s[end - 1] == u'.' || s[end - 1] == u','))
+            --end;
+        // A text that now ends in ':' loses it and stays as it is otherwise.
+        if (end > begin && s[end - 1] == u':') {
+            --end;
+            return finish(false);
+        }
+    } else {
+        s[end++] = u'.';
+        s[end++] = u'0';
+    }
+    begin += LeadingZeroCount(QStringView(s + begin, end - begin));
+    return finish(true);
 }

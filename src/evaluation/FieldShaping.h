@@ -1,12 +1,19 @@
 #pragma once
 // How an archive field becomes the text of a formatted number cell (numbers
-// formatted, the column has a unit): ',' becomes '.', trailing zeros of a
-// fraction and a bare point go, a whole number gets ".0", leading zeros go,
-// and blanks in front make it 8 characters. A field ending in ':' after its
-// zeros went loses the ':' and is left as it stands otherwise. Zeros go only
-// from a fraction of digits that runs to the end of the field; a number with
-// an exponent ("1.5E+10") keeps every digit and gets no ".0", only the zeros
-// in front of its mantissa go.
+// formatted, the column has a unit), FormatNumberText:
+// 1. The first ',' becomes '.' and is the decimal point; without a ',' the
+//    first '.' is.
+// 2. With a decimal point: trailing '0' characters go while two or more
+//    characters are left, then a trailing '.' or ','; a text that then ends
+//    in ':' loses it and is left as it stands (no steps 4 and 5).
+// 3. Without a decimal point ".0" is appended.
+// 4. Leading zeros go (LeadingZeroCount).
+// 5. Blanks in front make it 8 characters; a longer text stays as it is.
+// A number written with an exponent ("1.5E+10", "3,50E-20") keeps every
+// digit, since its zeros are part of its value: it only gets its decimal
+// point, loses the zeros in front of its mantissa and is padded.
+// ("00123" "   123.0", "12,500" "    12.5", "12.000" "      12",
+// "1.5:00" "1.5", "1E10" "    1E10".)
 #include "base/ZT_Tools.h"
 #include "platform/CharCopy.h"
 
@@ -22,9 +29,27 @@ constexpr qsizetype ShapedFieldCapacity(qsizetype size)
     return size + 10;
 }
 
-// Any field: writes its text into out and answers its length.
-qsizetype ShapeNumberField(QStringView field, char16_t* out);
+// Any field: writes its table text into out (room for
+// ShapedFieldCapacity(field.size()) characters, not overlapping the field)
+// and answers its length. An empty field gives an empty text.
+qsizetype FormatNumberText(QStringView field, char16_t* out);
 
+// Whether text is a number written with an exponent: blanks, a sign, a
+// mantissa of digits with at most one '.', 'E' or 'e', a sign and at least
+// one digit ("1.5E+10", "-2e3").
+bool IsExponentNumber(QStringView text);
+
+// How many '0' characters lead the text that go from a number: while more
+// than one character is left and the next is no decimal separator
+// ("007" 2, "0.5" and "0,5" 0, "000" 2).
+inline qsizetype LeadingZeroCount(QStringView text)
+{
+    qsizetype n = 0;
+    const qsizetype size = text.size();
+    while (size - n > 1 && text[n] == u'0' && text[n + 1] != u'.' && text[n + 1] != u',')
+        ++n;
+    return n;
+}
 
 namespace fieldshaping_detail {
 
@@ -150,7 +175,7 @@ VALDRAN_CHARS_INLINE uint64_t DigitsValue(const TCharClasses& classes, const cha
 } // namespace fieldshaping_detail
 
 // The common field, digits with at most one separator ('.' or ','), 1 to 15
-// digits: the same text as ShapeNumberField, written more directly, and the
+// digits: the same text as FormatNumberText, written more directly, and the
 // number the text reads as (-9999 when it is blanks alone). False, with
 // nothing written, for any other field. before: how many characters of the
 // same text stand in front of the field (they may be read, never changed).

@@ -1,6 +1,7 @@
 #include "evaluation/HeaderKeys.h"
 
 #include "evaluation/ArchiveReader.h"
+#include "evaluation/FieldShaping.h"
 
 #include <algorithm>
 
@@ -29,6 +30,19 @@ std::array<THeaderKey, HeaderKeyCount> GermanTable()
 // value-name and unit lists, which are kept whole.
 constexpr int HeaderTextLength = 132;
 
+// Puts text into a stored value, in the room the value already holds when
+// it is its own: a scan stores the same values for thousands of files.
+void StoreText(QString& stored, QStringView text)
+{
+    const QChar* own = stored.constData();
+    if (text.data() >= own && text.data() < own + stored.capacity()) {
+        stored = text.toString();
+        return;
+    }
+    stored.resize(text.size());
+    std::copy(text.begin(), text.end(), stored.data());
+}
+
 } // namespace
 
 std::array<THeaderKey, HeaderKeyCount> HeaderKeyTable = GermanTable();
@@ -49,18 +63,21 @@ void ResetHeaderKeyTable()
     HeaderKeyTable = GermanTable();
 }
 
-void StoreHeaderValue(TEvaluationState& state, const QString& key, const QString& value)
+void StoreHeaderValue(TEvaluationState& state, QStringView key, QStringView value)
 {
+    // The value is cut and loses its leading zeros as a view: the text is
+    // made once, from what stays.
     for (int i = 0; i < GeneralHeaderCount; ++i) {
         const THeaderKey& entry = HeaderKeyTable[std::size_t(i)];
         if (key != entry.Key)
             continue;
-        QString v = (i == hkValueNames || i == hkUnits) ? value : value.left(HeaderTextLength);
+        QStringView v = (i == hkValueNames || i == hkUnits) ? value : value.left(HeaderTextLength);
         if (entry.Numeric)
-            StripLeadingZeros(v);
-        else if (state.Konvert)
-            ConvertSpecialChars(v);
-        state.HeaderValues[std::size_t(i)] = v;
+            v = v.mid(LeadingZeroCount(v));
+        QString& stored = state.HeaderValues[std::size_t(i)];
+        StoreText(stored, v);
+        if (!entry.Numeric && state.Konvert)
+            ConvertSpecialChars(stored);
         return;
     }
 
@@ -80,10 +97,10 @@ void StoreHeaderValue(TEvaluationState& state, const QString& key, const QString
             }
             if (key.size() != entry.Key.size() + 1 || key.back() != letter || !key.startsWith(entry.Key))
                 continue;
-            QString v = value.left(HeaderTextLength);
+            QStringView v = value.left(HeaderTextLength);
             if (entry.Numeric)
-                StripLeadingZeros(v);
-            state.ChannelValues[std::size_t(c)][std::size_t(k - FirstChannelKey)] = v;
+                v = v.mid(LeadingZeroCount(v));
+            StoreText(state.ChannelValues[std::size_t(c)][std::size_t(k - FirstChannelKey)], v);
             return;
         }
     }
@@ -91,12 +108,13 @@ void StoreHeaderValue(TEvaluationState& state, const QString& key, const QString
 
 void ClearHeaderValues(TEvaluationState& state)
 {
+    // Emptied, keeping their room for the next file's values.
     for (QString& v : state.HeaderValues)
-        v.clear();
+        v.truncate(0);
     const int channels = std::clamp(state.ChannelCount, 1, MaxChannels);
     for (int c = 0; c < channels; ++c)
         for (QString& v : state.ChannelValues[std::size_t(c)])
-            v.clear();
+            v.truncate(0);
     if (state.DateLayoutPerFile)
         state.DateLayout.DayPos = 0;
 }

@@ -4,6 +4,7 @@
 #include "evaluation/EvaluationState.h"
 
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <cstdint>
 
@@ -43,7 +44,7 @@ void ResetHeaderKeyTable();
 // Keys not in the table, in another letter case or of a channel beyond
 // ChannelCount are ignored. Numeric values lose their leading zeros; general
 // texts get their substitute characters converted when Konvert is on.
-void StoreHeaderValue(TEvaluationState& state, const QString& key, const QString& value);
+void StoreHeaderValue(TEvaluationState& state, QStringView key, QStringView value);
 
 // Empties the general values and the channel values of channels
 // 1..ChannelCount; with DateLayoutPerFile the detected date layout is reset.

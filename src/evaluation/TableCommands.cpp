@@ -325,7 +325,7 @@ THtmlWriteResult WriteHtmlFile(const QString& fileName, const THtmlExportInput& 
     platform::SafeFile file(fileName);
     const auto failed = [&](THtmlWriteResult result) {
         if (failure != nullptr)
-            *failure = file.Failure();
+            *failure = file.WriteFailure();
         return result;
     };
     if (!file.Open())
@@ -335,7 +335,7 @@ THtmlWriteResult WriteHtmlFile(const QString& fileName, const THtmlExportInput& 
     sink.Flush();
     // A refused write makes the commit fail with the device's reason.
     if (!sink.Ok())
-        file.Fail(QString());
+        file.Fail();
     if (!file.Commit())
         return failed(THtmlWriteResult::WriteFailed);
     return THtmlWriteResult::Ok;

@@ -48,7 +48,7 @@ TReportExportResult ExportTableToReport(TBer_Export& chooser, uint8_t kind, cons
         }
         if (!report->ShowResult(true)) {
             if (failure != nullptr)
-                *failure = report->WriteFailure;
+                *failure = report->WriteFailure();
             return TReportExportResult::NotShown;
         }
     } catch (...) {

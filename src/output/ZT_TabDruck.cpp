@@ -590,12 +590,12 @@ bool TZT_TabDruck::WriteTextFile(const TJob& job, const Source& source)
     }
     TBusyCursor busy;
     if (job.FileName.isEmpty()) {
-        writeFailure_ = {QString(), platform::PlatformText(platform::TPlatformText::WriteNoName)};
+        writeFailure_ = {QString(), 0, platform::WriteReason(platform::TPlatformText::WriteNoName)};
         return false;
     }
     platform::SafeFile file(job.FileName);
     if (!file.Open()) {
-        writeFailure_ = file.Failure();
+        writeFailure_ = file.WriteFailure();
         return false;
     }
     TTextLines lines(file);
@@ -603,9 +603,9 @@ bool TZT_TabDruck::WriteTextFile(const TJob& job, const Source& source)
         WriteTableLines(lines, job, source, CellSeparator(job.FileName));
     lines.Flush();
     if (!lines.Ok)
-        file.Fail(QString());
+        file.Fail();
     if (!file.Commit()) {
-        writeFailure_ = file.Failure();
+        writeFailure_ = file.WriteFailure();
         return false;
     }
     return true;
@@ -781,11 +781,11 @@ bool TZT_TabDruck::BeginJob(const TJob& job, const TPageFrame& frame)
         if (canvas == &service.Canvas()) {
             service.SetTitle(job.JobName);
             if (!service.BeginDoc()) {
-                writeFailure_ = service.BeginCancelled() ? platform::TWriteFailure{} : canvas->FileFailure();
+                writeFailure_ = service.BeginCancelled() ? platform::TWriteFailure{} : canvas->WriteFailure();
                 return false;
             }
         } else if (!canvas->BeginDoc(job.JobName)) {
-            writeFailure_ = canvas->FileFailure();
+            writeFailure_ = canvas->WriteFailure();
             return false;
         }
     } else {
@@ -982,6 +982,6 @@ bool TZT_TabDruck::EndJob(const TJob& job, bool drawn)
     platform::MessagePump::Default().PumpNow();
     const bool ok = job.Canvas->EndDoc() && drawn;
     if (!ok)
-        writeFailure_ = job.Canvas->FileFailure();
+        writeFailure_ = job.Canvas->WriteFailure();
     return ok;
 }

@@ -28,16 +28,24 @@ std::vector<TDirectoryEntry> ListDirectoryEntries(const QString& directory)
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        // The type after following links; d_type names the link itself.
-        struct stat info {};
-        const bool looked = ::fstatat(dirFd, name, &info, 0) == 0;
-        if (looked && S_ISDIR(info.st_mode))
+        // The type after following links. d_type names the entry itself: a
+        // regular file or a directory is told by it without a look at the
+        // file; a link, or a file system that does not say, is looked at.
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_DIR)
             continue;
+        if (!regular) {
+            struct stat info {};
+            const bool looked = ::fstatat(dirFd, name, &info, 0) == 0;
+            if (looked && S_ISDIR(info.st_mode))
+                continue;
+            regular = looked && S_ISREG(info.st_mode);
+        }
         TDirectoryEntry e;
         e.NativeName = QByteArray(name);
         e.NameIsUtf8 = IsValidUtf8(e.NativeName.constData(), std::size_t(e.NativeName.size()));
         e.Name = DecodeLine(e.NativeName);
-        e.Regular = looked && S_ISREG(info.st_mode);
+        e.Regular = regular;
         entries.push_back(std::move(e));
     }
     ::closedir(dir);

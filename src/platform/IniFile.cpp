@@ -270,11 +270,11 @@ bool IniFile::beginChange(const FileLock& lock, QStringList& lines) const
 {
     failure_ = {};
     if (!lock.Locked()) {
-        failure_ = {fileName_, WriteFailureReason(lock.Error())};
+        failure_ = TWriteFailure::FromError(fileName_, lock.Error());
         return false;
     }
     if (!loadForChange(lines)) {
-        failure_ = {fileName_, PlatformText(TPlatformText::WriteUnreadable)};
+        failure_ = {fileName_, 0, WriteReason(TPlatformText::WriteUnreadable)};
         return false;
     }
     return true;
@@ -424,7 +424,7 @@ bool IniFile::CanOpenForWriting(const QString& fileName, TWriteFailure* why)
 {
     const auto refuse = [&](int err) {
         if (why != nullptr)
-            *why = {fileName, WriteFailureReason(err)};
+            *why = TWriteFailure::FromError(fileName, err);
         return false;
     };
     const QFileInfo fi(fileName);
@@ -441,7 +441,7 @@ bool IniFile::CanOpenForWriting(const QString& fileName, TWriteFailure* why)
         return refuse(EISDIR);
     if (fi.exists() && !fi.isFile()) {
         if (why != nullptr)
-            *why = {fileName, PlatformText(TPlatformText::WriteNotAFile)};
+            *why = {fileName, 0, WriteReason(TPlatformText::WriteNotAFile)};
         return false;
     }
     // Every write replaces the file through a temporary file beside it.
@@ -503,7 +503,7 @@ QString UserTempDirectory(TWriteFailure* why)
     const QString dir = withSlash(base) + QStringLiteral("valdran-") + QString::number(::getuid());
     const auto refuse = [&](int err) {
         if (why != nullptr)
-            *why = {dir + QLatin1Char('/'), WriteFailureReason(err)};
+            *why = TWriteFailure::FromError(dir + QLatin1Char('/'), err);
         return QString();
     };
     const QByteArray native = QFile::encodeName(dir);

@@ -60,7 +60,7 @@ public:
 
     // The file and the reason when the last change (write, erase, delete)
     // failed; nothing after one that worked.
-    virtual TWriteFailure LastWriteFailure() const { return failure_; }
+    virtual TWriteFailure WriteFailure() const { return failure_; }
 
 protected:
     mutable TWriteFailure failure_;

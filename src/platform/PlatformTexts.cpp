@@ -67,6 +67,20 @@ TTextPair Texts(TPlatformText text)
     case TPlatformText::WriteFailed:
         return {u"die Datei konnte nicht geschrieben werden", u"the file could not be written"};
     case TPlatformText::WriteSystemError: return {u"Systemfehler %1", u"system error %1"};
+    case TPlatformText::WriteFolderRefuses:
+        return {u"der Ordner nimmt keine neuen Dateien auf", u"the folder does not take new files"};
+    case TPlatformText::WriteNoMemory: return {u"nicht genügend Arbeitsspeicher", u"not enough memory"};
+    case TPlatformText::WriteTooManyFiles: return {u"zu viele Dateien geöffnet", u"too many files are open"};
+    case TPlatformText::WriteBusy: return {u"die Datei ist in Gebrauch", u"the file is in use"};
+    case TPlatformText::WriteExists:
+        return {u"eine Datei dieses Namens besteht schon", u"a file of this name exists already"};
+    case TPlatformText::WriteNotSupported:
+        return {u"das Dateisystem lässt dieses Schreiben nicht zu", u"the file system does not allow this write"};
+    case TPlatformText::WriteNoDevice: return {u"das Laufwerk ist nicht verfügbar", u"the drive is not available"};
+    case TPlatformText::WriteConnectionLost:
+        return {u"die Verbindung zum Speicherort ist unterbrochen", u"the connection to the storage place is lost"};
+    case TPlatformText::WriteLibraryError:
+        return {u"die Bibliothek des Dateiformats meldet Fehler %1", u"the file format's library reports error %1"};
     }
     return {u"", u""};
 }
@@ -93,6 +107,11 @@ void ResetPlatformDialogsLanguage()
 QString PlatformText(TPlatformText text)
 {
     return Texts(text).Pick(PlatformDialogsGerman());
+}
+
+QString PlatformText(TPlatformText text, bool german)
+{
+    return Texts(text).Pick(german);
 }
 
 } // namespace platform

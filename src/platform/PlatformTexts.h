@@ -19,7 +19,8 @@ enum class TPlatformText {
     // Why a file could not be written.
     WriteNoSpace, WriteNoPermission, WriteReadOnly, WriteFolderMissing, WritePathNotFolder,
     WriteIsFolder, WriteNotAFile, WriteNameTooLong, WriteLinkLoop, WriteIoError, WriteIncomplete, WriteNoName,
-    WriteUnreadable, WriteFailed, WriteSystemError,
+    WriteUnreadable, WriteFailed, WriteSystemError, WriteFolderRefuses, WriteNoMemory, WriteTooManyFiles,
+    WriteBusy, WriteExists, WriteNotSupported, WriteNoDevice, WriteConnectionLost, WriteLibraryError,
 };
 
 // Whether the platform's dialogs speak German: as the program's language
@@ -33,5 +34,7 @@ void ResetPlatformDialogsLanguage();
 
 // The text in the platform dialogs' language.
 QString PlatformText(TPlatformText text);
+// The text in the language asked for.
+QString PlatformText(TPlatformText text, bool german);
 
 } // namespace platform

@@ -288,7 +288,7 @@ QPaintDevice* TPdfCanvas::OpenDevice(const QString& title)
     // replaces an earlier one only when it is complete (see CloseDevice).
     auto file = std::make_unique<SafeFile>(fileName_);
     if (!file->Open()) {
-        failure_ = file->Failure();
+        failure_ = file->WriteFailure();
         return nullptr;
     }
     auto writer = std::make_unique<QPdfWriter>(&file->Device());
@@ -318,11 +318,11 @@ bool TPdfCanvas::CloseDevice(bool painterOk)
     if (!file_)
         return false;
     if (!painterOk)
-        file_->Fail(QString());
+        file_->Fail();
     file_->RequireEnding("%%EOF");
     const bool ok = file_->Commit();
     if (!ok)
-        failure_ = file_->Failure();
+        failure_ = file_->WriteFailure();
     file_.reset();
     return ok && painterOk;
 }

@@ -50,7 +50,7 @@ public:
     virtual bool Printing() const = 0;
     // When the last job could not begin or end because its file could not be
     // written: the file and the reason. Nothing for a device without a file.
-    virtual TWriteFailure FileFailure() const { return {}; }
+    virtual TWriteFailure WriteFailure() const { return {}; }
 
     // The font texts are drawn and measured with; point sizes are converted
     // to the device's pixels.
@@ -152,7 +152,7 @@ public:
     int PageWidth() const override;
     int PageHeight() const override;
     int Resolution() const override { return dpi_; }
-    TWriteFailure FileFailure() const override { return failure_; }
+    TWriteFailure WriteFailure() const override { return failure_; }
 
 protected:
     QPaintDevice* OpenDevice(const QString& title) override;

@@ -89,8 +89,8 @@ public:
     bool NewPage() { return Canvas().NewPage(); }
     bool EndDoc();
     // When the last job could not begin or end because its file could not be
-    // written: the file and the reason (see TPrintCanvas::FileFailure).
-    TWriteFailure WriteFailure() { return Canvas().FileFailure(); }
+    // written: the file and the reason (see TPrintCanvas::WriteFailure).
+    TWriteFailure WriteFailure() { return Canvas().WriteFailure(); }
     bool Printing() { return Canvas().Printing(); }
 
 protected:

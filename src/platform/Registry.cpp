@@ -68,7 +68,7 @@ bool Registry::hiveWritable() const
     const QString path = file_.FileName();
     failure_ = {};
     if (hive_ != CurrentUser) {
-        failure_ = {path, WriteFailureReason(EACCES)};
+        failure_ = TWriteFailure::FromError(path, EACCES);
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -100,7 +100,7 @@ bool Registry::CreateKey(const QString& key)
         return false;
     if (file_.CreateSection(k))
         return true;
-    failure_ = file_.LastWriteFailure();
+    failure_ = file_.WriteFailure();
     return false;
 }
 
@@ -210,12 +210,12 @@ bool Registry::ReadBool(const QString& name, bool defaultValue) const
 bool Registry::WriteString(const QString& name, const QString& value)
 {
     if (!open_ || !writable_ || current_.isEmpty()) {
-        failure_ = {file_.FileName(), WriteFailedReason()};
+        failure_ = {file_.FileName(), 0, WriteFailedReason()};
         return false;
     }
     if (file_.WriteString(current_, name, value))
         return true;
-    failure_ = file_.LastWriteFailure();
+    failure_ = file_.WriteFailure();
     return false;
 }
 
@@ -265,13 +265,13 @@ bool RegistryIniFile::WriteString(const QString& section, const QString& key, co
 {
     failure_ = {};
     if (!writable_) {
-        failure_ = {Registry::HiveFileName(hive_), WriteFailedReason()};
+        failure_ = {Registry::HiveFileName(hive_), 0, WriteFailedReason()};
         return false;
     }
     Registry reg(hive_);
     if (reg.OpenKey(keyOf(section), true) && reg.WriteString(key, value))
         return true;
-    failure_ = reg.LastWriteFailure();
+    failure_ = reg.WriteFailure();
     return false;
 }
 

@@ -57,7 +57,7 @@ public:
     bool DeleteValue(const QString& name);
 
     // The hive file and the reason when the last change failed.
-    TWriteFailure LastWriteFailure() const { return failure_; }
+    TWriteFailure WriteFailure() const { return failure_; }
 
 private:
     bool hiveWritable() const;

@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,43 +13,122 @@
 
 namespace platform {
 
-QString WriteFailureReason(int errorNumber)
+namespace {
+
+// Whether the folder that holds, or would hold, name exists.
+bool folderOfExists(const QString& name)
+{
+    QString entry = name;
+    while (entry.size() > 1 && entry.endsWith(QLatin1Char('/')))
+        entry.chop(1);
+    return QFileInfo(QFileInfo(entry).absolutePath()).isDir();
+}
+
+} // namespace
+
+TWriteReason WriteReason(TPlatformText reason)
+{
+    return {PlatformText(reason, true), PlatformText(reason, false)};
+}
+
+QString TWriteReason::Text() const
+{
+    return Text(PlatformDialogsGerman());
+}
+
+TWriteReason WriteFailureReason(int errorNumber, const QString& fileName)
 {
     switch (errorNumber) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG: // the file-size limit of the process: the disk is full for it
-        return PlatformText(TPlatformText::WriteNoSpace);
+        return WriteReason(TPlatformText::WriteNoSpace);
     case EACCES:
     case EPERM:
-        return PlatformText(TPlatformText::WriteNoPermission);
-    case EROFS: return PlatformText(TPlatformText::WriteReadOnly);
-    case ENOENT: return PlatformText(TPlatformText::WriteFolderMissing);
-    case ENOTDIR: return PlatformText(TPlatformText::WritePathNotFolder);
-    case EISDIR: return PlatformText(TPlatformText::WriteIsFolder);
-    case ENAMETOOLONG: return PlatformText(TPlatformText::WriteNameTooLong);
-    case ELOOP: return PlatformText(TPlatformText::WriteLinkLoop);
-    case EIO: return PlatformText(TPlatformText::WriteIoError);
+        return WriteReason(TPlatformText::WriteNoPermission);
+    case EROFS: return WriteReason(TPlatformText::WriteReadOnly);
+    case ENOENT:
+        // A folder that exists and still answers "no such file" takes no new
+        // files (the kernel's own folders): telling the user it is missing
+        // would send him looking for it.
+        if (!fileName.isEmpty() && folderOfExists(fileName))
+            return WriteReason(TPlatformText::WriteFolderRefuses);
+        return WriteReason(TPlatformText::WriteFolderMissing);
+    case ENOTDIR: return WriteReason(TPlatformText::WritePathNotFolder);
+    case EISDIR: return WriteReason(TPlatformText::WriteIsFolder);
+    case ENAMETOOLONG: return WriteReason(TPlatformText::WriteNameTooLong);
+    case ELOOP: return WriteReason(TPlatformText::WriteLinkLoop);
+    case EIO: return WriteReason(TPlatformText::WriteIoError);
+    case ENOMEM: return WriteReason(TPlatformText::WriteNoMemory);
+    case EMFILE:
+    case ENFILE:
+        return WriteReason(TPlatformText::WriteTooManyFiles);
+    case EBUSY:
+    case ETXTBSY:
+        return WriteReason(TPlatformText::WriteBusy);
+    case EEXIST: return WriteReason(TPlatformText::WriteExists);
+    case EINVAL:
+    case EOPNOTSUPP:
+    case EXDEV:
+    case EMLINK:
+        return WriteReason(TPlatformText::WriteNotSupported);
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return WriteReason(TPlatformText::WriteNoDevice);
+    case ESTALE:
+    case ENOTCONN:
+    case ENOLINK:
+    case ECOMM:
+    case EREMOTEIO:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+        return WriteReason(TPlatformText::WriteConnectionLost);
     case 0: return WriteFailedReason();
-    default:
-        return PlatformText(TPlatformText::WriteSystemError).arg(errorNumber) + QStringLiteral(" (")
-            + QString::fromLocal8Bit(std::strerror(errorNumber)) + QLatin1Char(')');
+    default: {
+        // The C library's own text would follow the system's language, not
+        // the program's: the number is all the user gets, in our words.
+        const TWriteReason reason = WriteReason(TPlatformText::WriteSystemError);
+        return {reason.German.arg(errorNumber), reason.English.arg(errorNumber)};
+    }
     }
 }
 
-QString WriteFailedReason()
+TWriteReason WriteFailedReason()
 {
-    return PlatformText(TPlatformText::WriteFailed);
+    return WriteReason(TPlatformText::WriteFailed);
+}
+
+TWriteReason LibraryErrorReason(int libraryError)
+{
+    const TWriteReason reason = WriteReason(TPlatformText::WriteLibraryError);
+    return {reason.German.arg(libraryError), reason.English.arg(libraryError)};
+}
+
+TWriteFailure TWriteFailure::FromError(const QString& fileName, int errorCode)
+{
+    return {fileName, errorCode, WriteFailureReason(errorCode, fileName)};
 }
 
 QString TWriteFailure::Text() const
 {
+    return Text(PlatformDialogsGerman());
+}
+
+QString TWriteFailure::Text(bool german) const
+{
     const QString path = FileName.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath();
-    if (Reason.isEmpty())
+    const QString reason = Reason(german);
+    if (reason.isEmpty())
         return path;
     if (path.isEmpty())
-        return Reason;
-    return path + QStringLiteral(" (") + Reason + QLatin1Char(')');
+        return reason;
+    return path + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
 namespace {
@@ -111,32 +189,40 @@ SafeFile::~SafeFile()
         Cancel();
 }
 
-bool SafeFile::fail(const QString& reason)
+bool SafeFile::fail(const TWriteReason& reason, int errorCode)
 {
-    if (error_.isEmpty())
+    if (error_.IsEmpty()) {
         error_ = reason;
+        errorCode_ = errorCode;
+    }
     return false;
 }
 
 bool SafeFile::failErrno(int err)
 {
-    return fail(WriteFailureReason(err));
+    // A missing entry is looked up in the folder the file goes into.
+    return fail(WriteFailureReason(err, target_.isEmpty() ? fileName_ : target_), err);
 }
 
-void SafeFile::Fail(const QString& reason)
+void SafeFile::Fail(const TWriteReason& reason, int errorCode)
 {
     // A writer gives up mostly because the device refused its bytes: that is
     // the reason the user can act on.
     if (deviceErrno_ != 0)
         failErrno(deviceErrno_);
-    fail(reason.isEmpty() ? WriteFailedReason() : reason);
+    if (reason.IsEmpty())
+        fail(errorCode != 0 ? WriteFailureReason(errorCode, target_) : WriteFailedReason(), errorCode);
+    else
+        fail(reason, errorCode);
 }
 
-QString SafeFile::ErrorString() const
+TWriteFailure SafeFile::WriteFailure() const
 {
-    if (error_.isEmpty() && deviceErrno_ != 0)
-        return WriteFailureReason(deviceErrno_);
-    return error_;
+    if (error_.IsEmpty() && deviceErrno_ != 0)
+        return {fileName_, deviceErrno_, WriteFailureReason(deviceErrno_, target_)};
+    if (error_.IsEmpty())
+        return {};
+    return {fileName_, errorCode_, error_};
 }
 
 bool SafeFile::Open()
@@ -152,11 +238,12 @@ bool SafeFile::Reserve()
 bool SafeFile::create(bool keepOpen)
 {
     Cancel();
-    error_.clear();
+    error_ = {};
+    errorCode_ = 0;
     deviceErrno_ = 0;
     committed_ = false;
     if (fileName_.isEmpty())
-        return fail(PlatformText(TPlatformText::WriteNoName));
+        return fail(WriteReason(TPlatformText::WriteNoName));
 
     // A link is followed: the file it points to is replaced, the link stays.
     const QFileInfo fi(fileName_);
@@ -172,9 +259,11 @@ bool SafeFile::create(bool keepOpen)
         if (ti.isDir())
             return failErrno(EISDIR);
         if (!ti.isFile())
-            return fail(PlatformText(TPlatformText::WriteNotAFile));
-        if (!ti.isWritable())
-            return failErrno(EACCES);
+            return fail(WriteReason(TPlatformText::WriteNotAFile));
+        // The system says why the file refuses writes: a read-only disk is
+        // not a question of permission.
+        if (::access(QFile::encodeName(target_).constData(), W_OK) != 0)
+            return failErrno(errno);
         struct stat st {};
         if (::stat(QFile::encodeName(target_).constData(), &st) == 0) {
             mode = st.st_mode & 07777;
@@ -236,7 +325,7 @@ bool SafeFile::checkFile(qint64 expectedSize)
     if (::fstat(fd, &st) != 0) {
         ok = failErrno(errno);
     } else if (expectedSize >= 0 && st.st_size != expectedSize) {
-        ok = fail(PlatformText(TPlatformText::WriteIncomplete));
+        ok = fail(WriteReason(TPlatformText::WriteIncomplete));
     } else if (expectedSize < 0 && ::fsync(fd) != 0) {
         // A file another writer wrote still has to reach the disk.
         ok = failErrno(errno);
@@ -248,7 +337,7 @@ bool SafeFile::checkFile(qint64 expectedSize)
         if (got != tail)
             ok = failErrno(got < 0 ? errno : EIO);
         else if (!last.trimmed().endsWith(ending_))
-            ok = fail(PlatformText(TPlatformText::WriteIncomplete));
+            ok = fail(WriteReason(TPlatformText::WriteIncomplete));
     }
     ::close(fd);
     return ok;
@@ -311,16 +400,7 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, TWriteFail
     SafeFile file(fileName);
     const bool ok = file.Open() && file.Write(bytes) && file.Commit();
     if (failure != nullptr)
-        *failure = ok ? TWriteFailure{} : file.Failure();
-    return ok;
-}
-
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error)
-{
-    TWriteFailure failure;
-    const bool ok = WriteWholeFile(fileName, bytes, &failure);
-    if (error != nullptr)
-        *error = failure.Reason;
+        *failure = ok ? TWriteFailure{} : file.WriteFailure();
     return ok;
 }
 

@@ -15,24 +15,59 @@
 
 namespace platform {
 
-// A file that could not be written and why; the reason is in the program's
-// language (German or English, as the platform's dialogs speak).
-struct TWriteFailure {
-    QString FileName;
-    QString Reason;
-    bool Failed() const { return !FileName.isEmpty() || !Reason.isEmpty(); }
-    // The text a message inserts: the file's full path and, in parentheses,
-    // the reason ("/home/anna/Berichte/STANDARD.HTM (kein Speicherplatz mehr
-    // auf dem Datenträger)").
+enum class TPlatformText;
+
+// Why a file could not be written, in both of the program's languages: the
+// program's own texts take it in the program's language, a numbered message
+// (German in every language) takes the German one. Every reason is a text of
+// ours, never one of the C library or of a file format's library.
+struct TWriteReason {
+    QString German;
+    QString English;
+
+    bool IsEmpty() const { return German.isEmpty() && English.isEmpty(); }
+    // In the program's language (PlatformDialogsGerman).
     QString Text() const;
+    QString Text(bool german) const { return german ? German : English; }
 };
 
-// The reason for a system error number (errno) of a write: no space left, no
-// permission, a read-only disk, a missing folder, ...; other numbers give
-// "system error N" with the system's own text.
-QString WriteFailureReason(int errorNumber);
+// A file that could not be written: its name, the system's error number and
+// the reason.
+struct TWriteFailure {
+    QString FileName;
+    // The system error number (errno) that made the write fail; 0 when the
+    // failure has none (a file cut short, a library's refusal).
+    int ErrorCode = 0;
+    TWriteReason Why;
+
+    // The failure of fileName with the system error number errorCode.
+    static TWriteFailure FromError(const QString& fileName, int errorCode);
+
+    bool Failed() const { return !FileName.isEmpty() || !Why.IsEmpty(); }
+    // The reason in the program's language, or in the language asked for.
+    QString Reason() const { return Why.Text(); }
+    QString Reason(bool german) const { return Why.Text(german); }
+    // The text a message inserts: the file's full path and, in parentheses,
+    // the reason ("/home/anna/Berichte/STANDARD.HTM (kein Speicherplatz mehr
+    // auf dem Datenträger)"); in the program's language, or in the language
+    // asked for.
+    QString Text() const;
+    QString Text(bool german) const;
+};
+
+// The reason for a system error number (errno) of a write of fileName: no
+// space left, no permission, a read-only disk, a missing folder, a folder
+// that takes no new files, ...; a number without a reason of its own gives
+// "system error N". A missing entry (ENOENT) in a folder that exists is the
+// folder refusing new files (a file written into /proc), not a missing folder.
+TWriteReason WriteFailureReason(int errorNumber, const QString& fileName = QString());
 // The reason when a writer failed without a system error number.
-QString WriteFailedReason();
+TWriteReason WriteFailedReason();
+// One of the platform's reasons (TPlatformText::Write...) in both languages.
+TWriteReason WriteReason(TPlatformText reason);
+// The reason when a file format's library refused to write, by its own error
+// number (its texts are English only).
+TWriteReason LibraryErrorReason(int libraryError);
 
 class SafeFile {
 public:
@@ -43,7 +78,7 @@ public:
     SafeFile& operator=(const SafeFile&) = delete;
 
     // Creates the temporary file beside the final name and opens Device() on
-    // it. False (with ErrorString) when the final name is a directory or not
+    // it. False (with WriteFailure) when the final name is a directory or not
     // writable, or the directory refuses the temporary file.
     bool Open();
     // Creates the temporary file for a writer that opens and writes it itself
@@ -62,10 +97,11 @@ public:
     bool Write(const char* data, qint64 size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
 
-    // A writer's own failure: Commit then fails with this reason (empty: a
-    // general one). When the device failed already, its reason is kept.
-    void Fail(const QString& reason);
-    bool Failed() const { return !error_.isEmpty(); }
+    // A writer's own failure: Commit then fails with this reason and system
+    // error number (an empty reason: the error number's, else a general one).
+    // When the device failed already, its reason is kept.
+    void Fail(const TWriteReason& reason = {}, int errorCode = 0);
+    bool Failed() const { return !error_.IsEmpty(); }
 
     // The complete file must end in marker (blanks and line ends after it
     // allowed); a file without it counts as cut. For writers that answer
@@ -73,21 +109,20 @@ public:
     void RequireEnding(const QByteArray& marker) { ending_ = marker; }
 
     // Flushes, syncs and closes the temporary file, checks it and renames it
-    // over the final name. False with ErrorString on any failure; the
+    // over the final name. False with WriteFailure on any failure; the
     // temporary file is gone then and an earlier file is untouched.
     bool Commit();
     // Drops the temporary file; the final name is not touched.
     void Cancel();
 
     // Why the last Open, Reserve, Write or Commit failed, or why the device
-    // refused what was written through it; in the program's language.
-    QString ErrorString() const;
-    // The file's name and ErrorString.
-    TWriteFailure Failure() const { return {fileName_, ErrorString()}; }
+    // refused what was written through it: the file's name, the system error
+    // number and the reason.
+    TWriteFailure WriteFailure() const;
 
 private:
     bool create(bool keepOpen);
-    bool fail(const QString& reason);
+    bool fail(const TWriteReason& reason, int errorCode = 0);
     bool failErrno(int err);
     bool checkFile(qint64 expectedSize);
 
@@ -96,14 +131,15 @@ private:
     QString tempName_;
     std::unique_ptr<QFile> file_;
     QByteArray ending_;
-    QString error_;
+    TWriteReason error_;
+    int errorCode_ = 0;
     int deviceErrno_ = 0; // the first system error the device met
     bool committed_ = false;
 };
 
-// Writes bytes as the whole file fileName. False with the reason in error.
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, TWriteFailure* failure);
+// Writes bytes as the whole file fileName. False with the file and the
+// reason in *failure.
+bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, TWriteFailure* failure = nullptr);
 
 // An advisory lock (flock) on "<fileName>.lock" beside a file that several
 // program instances change by read, change and rename: held from the reading

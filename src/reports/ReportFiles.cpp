@@ -29,7 +29,7 @@ QString ReportDirectory(platform::TWriteFailure* why)
     const QString dir = base + QStringLiteral("Berichte");
     const auto refuse = [&](int err) {
         if (why != nullptr)
-            *why = {dir + QLatin1Char('/'), platform::WriteFailureReason(err)};
+            *why = platform::TWriteFailure::FromError(dir + QLatin1Char('/'), err);
         return QString();
     };
     const QByteArray native = QFile::encodeName(dir);
@@ -59,12 +59,12 @@ QString CreateUniqueReportFile(const QString& extension, platform::TWriteFailure
         }
         if (errno != EEXIST) {
             if (why != nullptr)
-                *why = {path, platform::WriteFailureReason(errno)};
+                *why = platform::TWriteFailure::FromError(path, errno);
             return QString();
         }
     }
     if (why != nullptr)
-        *why = {dir, platform::WriteFailureReason(EEXIST)};
+        *why = platform::TWriteFailure::FromError(dir, EEXIST);
     return QString();
 }
 

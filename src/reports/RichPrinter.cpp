@@ -180,7 +180,7 @@ QPainter* TPdfRichTarget::Begin(const QString& title)
     failure_ = {};
     file_ = std::make_unique<platform::SafeFile>(fileName_);
     if (!file_->Open()) {
-        failure_ = file_->Failure();
+        failure_ = file_->WriteFailure();
         file_.reset();
         return nullptr;
     }
@@ -216,11 +216,11 @@ bool TPdfRichTarget::End()
     painter_.reset();
     writer_.reset();
     if (!ended)
-        file_->Fail(QString());
+        file_->Fail();
     file_->RequireEnding("%%EOF");
     const bool ok = file_->Commit();
     if (!ok)
-        failure_ = file_->Failure();
+        failure_ = file_->WriteFailure();
     file_.reset();
     return ok && ended;
 }

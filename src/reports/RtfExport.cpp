@@ -515,11 +515,11 @@ bool SaveRtfFile(const QTextDocument& document, const QString& fileName, const T
     if (ok) {
         TRtfWriter w(&f.Device());
         if (!WriteDocument(document, w, settings))
-            f.Fail(QString());
+            f.Fail();
     }
     ok = ok && f.Commit();
     if (!ok && failure != nullptr)
-        *failure = f.Failure();
+        *failure = f.WriteFailure();
     return ok;
 }
 

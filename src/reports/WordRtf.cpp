@@ -203,10 +203,10 @@ bool WriteWordRtfFile(const TWpDocument& document, const QString& fileName, plat
     platform::SafeFile file(fileName);
     bool ok = file.Open();
     if (ok && !WriteWordRtf(document, &file.Device()))
-        file.Fail(QString());
+        file.Fail();
     ok = ok && file.Commit();
     if (!ok && failure != nullptr)
-        *failure = file.Failure();
+        *failure = file.WriteFailure();
     return ok;
 }
 

@@ -228,15 +228,19 @@ namespace {
 
 class TXlsxWriter {
 public:
-    TXlsxWriter(const TWorkbook& workbook, QString* error) : book_(workbook), error_(error) {}
+    explicit TXlsxWriter(const TWorkbook& workbook) : book_(workbook) {}
+
+    // The file and why it could not be written.
+    const platform::TWriteFailure& WriteFailure() const { return failure_; }
 
     bool Write(const QString& fileName)
     {
+        fileName_ = fileName;
         // The library writes the temporary file beside the final name; an
         // earlier file of that name is replaced only by a complete workbook.
         platform::SafeFile file(fileName);
         if (!file.Reserve())
-            return Fail(file.ErrorString());
+            return Fail(file.WriteFailure());
         const QByteArray name = QFile::encodeName(file.TemporaryName());
         // The library writes every number (cell values, column widths, row
         // heights, margins) with printf: under a German locale "12345,6",
@@ -245,7 +249,7 @@ public:
         // closed, so the whole life of the workbook runs with the C numbers.
         const platform::ScopedCNumericLocale cNumbers;
         if (!cNumbers.Active())
-            return Fail(QStringLiteral("the C number format cannot be set"));
+            return FailErrno(ENOMEM);
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = nullptr;
@@ -253,7 +257,7 @@ public:
         errno = 0;
         lxw_workbook* wb = workbook_new_opt(name.constData(), &options);
         if (wb == nullptr)
-            return Fail(platform::WriteFailureReason(errno));
+            return FailErrno(errno);
         wb_ = wb;
         bool ok = WriteSheets();
         // Closing assembles the file; it also frees the workbook after a
@@ -264,29 +268,45 @@ public:
         const int closeErrno = errno;
         wb_ = nullptr;
         if (ok && closed != LXW_NO_ERROR)
-            ok = Fail(closeErrno != 0 ? platform::WriteFailureReason(closeErrno)
-                                      : platform::WriteFailedReason() + QStringLiteral(": ")
-                                            + QString::fromUtf8(lxw_strerror(closed)));
+            ok = closeErrno != 0 ? FailErrno(closeErrno) : FailLibrary(closed);
         if (!ok)
-            file.Fail(error_ != nullptr ? *error_ : QString());
+            file.Fail(failure_.Why, failure_.ErrorCode);
         if (!file.Commit())
-            return Fail(file.ErrorString());
+            return Fail(file.WriteFailure());
         return ok;
     }
 
 private:
-    bool Fail(const QString& reason)
+    bool Fail(const platform::TWriteFailure& failure)
     {
-        if (error_ != nullptr && error_->isEmpty())
-            *error_ = reason;
+        if (!failure_.Failed())
+            failure_ = failure;
         return false;
     }
-    bool Check(lxw_error err, const char* what)
+    bool FailErrno(int err) { return Fail(platform::TWriteFailure::FromError(fileName_, err)); }
+    // The library tells which of its steps failed, not why, and its texts are
+    // English only: a step on its files failed for a reason the system did not
+    // tell, memory ran out, or the library refused the data, which is named by
+    // its error number.
+    bool FailLibrary(lxw_error err)
     {
-        if (err == LXW_NO_ERROR)
-            return true;
-        return Fail(platform::WriteFailedReason() + QStringLiteral(": ") + QString::fromLatin1(what)
-                    + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(err)));
+        switch (err) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED: return FailErrno(ENOMEM);
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            return FailErrno(0);
+        default: return Fail({fileName_, 0, platform::LibraryErrorReason(int(err))});
+        }
+    }
+    // step names what was written, for the reader of the code.
+    bool Check(lxw_error err, const char* step)
+    {
+        (void)step;
+        return err == LXW_NO_ERROR || FailLibrary(err);
     }
 
     lxw_format* FormatOf(uint32_t style)
@@ -342,8 +362,11 @@ private:
         for (int s = 0; s < book_.SheetCount(); ++s) {
             const TWorksheet& sheet = book_.Sheet(s);
             lxw_worksheet* ws = workbook_add_worksheet(wb_, sheet.Name().toUtf8().constData());
-            if (ws == nullptr)
-                return Fail(platform::WriteFailedReason() + QStringLiteral(": the sheet %1 cannot be added").arg(sheet.Name()));
+            if (ws == nullptr) {
+                // A name the library refuses, else no memory for the sheet.
+                const lxw_error refused = workbook_validate_sheet_name(wb_, sheet.Name().toUtf8().constData());
+                return refused != LXW_NO_ERROR ? FailLibrary(refused) : FailErrno(ENOMEM);
+            }
             sheets.push_back(ws);
         }
         for (int s = 0; s < book_.SheetCount(); ++s)
@@ -503,7 +526,7 @@ private:
                 const TLineLayout& line = lines[std::size_t(r)];
                 lxw_format* format = WrappedLineFormat();
                 if (format == nullptr)
-                    return Fail(platform::WriteFailedReason() + QStringLiteral(": a cell format cannot be made"));
+                    return FailErrno(ENOMEM); // the library makes a format unless memory runs out
                 if (!Check(worksheet_set_row(ws, lxw_row_t(r), line.HeightPt, nullptr), "row height"))
                     return false;
                 const char* text = Utf8(sheet.TextOf(*sheet.CellAt(r, 0)));
@@ -522,7 +545,7 @@ private:
                     continue;
                 lxw_format* format = FormatOf(cell.Style);
                 if (cell.Style != 0 && format == nullptr)
-                    return Fail(platform::WriteFailedReason() + QStringLiteral(": a cell format cannot be made"));
+                    return FailErrno(ENOMEM); // the library makes a format unless memory runs out
                 lxw_error err = LXW_NO_ERROR;
                 const lxw_row_t row = lxw_row_t(r);
                 const lxw_col_t col = lxw_col_t(c);
@@ -540,7 +563,8 @@ private:
     }
 
     const TWorkbook& book_;
-    QString* error_;
+    QString fileName_;
+    platform::TWriteFailure failure_;
     lxw_workbook* wb_ = nullptr;
     std::vector<lxw_format*> formats_;
     lxw_format* wrapped_ = nullptr;
@@ -552,20 +576,10 @@ private:
 
 bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, platform::TWriteFailure* failure)
 {
-    QString error;
-    TXlsxWriter writer(workbook, &error);
+    TXlsxWriter writer(workbook);
     const bool ok = writer.Write(fileName);
     if (!ok && failure != nullptr)
-        *failure = {fileName, error};
-    return ok;
-}
-
-bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, QString* error)
-{
-    platform::TWriteFailure failure;
-    const bool ok = WriteXlsxFile(workbook, fileName, &failure);
-    if (error != nullptr)
-        *error = failure.Reason;
+        *failure = writer.WriteFailure();
     return ok;
 }
 

@@ -40,9 +40,8 @@ QString XlsxCellText(QStringView text);
 // takes. A surrogate pair is never cut in two.
 qsizetype XlsxCellTextKept(QStringView text);
 
-// Writes the workbook to fileName; false with the reason in *error on failure.
-bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, QString* error = nullptr);
-// The same with the file and the reason the user is told.
-bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, platform::TWriteFailure* failure);
+// Writes the workbook to fileName; false on failure, with the file and the
+// reason the user is told in *failure.
+bool WriteXlsxFile(const TWorkbook& workbook, const QString& fileName, platform::TWriteFailure* failure = nullptr);
 
 } // namespace reports

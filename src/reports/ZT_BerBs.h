@@ -127,13 +127,15 @@ public:
     bool Aborted = false;
     // When ShowResult or SaveToFile failed because the report's file could
     // not be written: the file and the reason.
-    platform::TWriteFailure WriteFailure;
+    const platform::TWriteFailure& WriteFailure() const { return writeFailure_; }
 
     const QString& Title() const { return title_; }
     const QString& FileName() const { return fileName_; }
     const TReportCallback& Callback() const { return callback_; }
 
 protected:
+    platform::TWriteFailure writeFailure_;
+
     // Shows "Zur Zeit noch nicht implementiert !" in a plain message box.
     static void NotImplementedYet();
     // Puts the graphic's formats on the clipboard (the first half of

@@ -233,9 +233,9 @@ void TBer_Intf_MsWord97::SaveToFile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return;
-    WriteFailure = {};
-    if (!WriteWordRtfFile(doc_, fileName, &WriteFailure))
-        throw EReportFileError(WriteFailure.Text().toStdString());
+    writeFailure_ = {};
+    if (!WriteWordRtfFile(doc_, fileName, &writeFailure_))
+        throw EReportFileError(writeFailure_.Text().toStdString());
 }
 
 
@@ -384,11 +384,11 @@ bool TBer_Intf_MsWord97::ShowResult(bool show)
     }
     // The view starts at the top.
     doc_.MoveToStart();
-    WriteFailure = {};
-    const QString file = CreateUniqueReportFile(QStringLiteral("rtf"), &WriteFailure);
+    writeFailure_ = {};
+    const QString file = CreateUniqueReportFile(QStringLiteral("rtf"), &writeFailure_);
     if (file.isEmpty())
         return false;
-    if (!WriteWordRtfFile(doc_, file, &WriteFailure)) {
+    if (!WriteWordRtfFile(doc_, file, &writeFailure_)) {
         QFile::remove(file);
         return false;
     }

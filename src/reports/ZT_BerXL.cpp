@@ -76,9 +76,9 @@ void TBer_Intf_MsExcel97::SaveToFile(const QString& fileName)
         target = !savedFile_.isEmpty() ? savedFile_ : resultFile_;
     if (target.isEmpty())
         return;
-    WriteFailure = {};
-    if (!WriteXlsxFile(book_, target, &WriteFailure))
-        throw EReportFileError(WriteFailure.Text().toStdString());
+    writeFailure_ = {};
+    if (!WriteXlsxFile(book_, target, &writeFailure_))
+        throw EReportFileError(writeFailure_.Text().toStdString());
     savedFile_ = target;
 }
 
@@ -218,11 +218,11 @@ bool TBer_Intf_MsExcel97::ShowResult(bool show)
     if (!EnsureConnected() || !show)
         return false;
     ActivateFirstSheet();
-    WriteFailure = {};
-    const QString file = CreateUniqueReportFile(QStringLiteral("xlsx"), &WriteFailure);
+    writeFailure_ = {};
+    const QString file = CreateUniqueReportFile(QStringLiteral("xlsx"), &writeFailure_);
     if (file.isEmpty())
         return false;
-    if (!WriteXlsxFile(book_, file, &WriteFailure)) {
+    if (!WriteXlsxFile(book_, file, &writeFailure_)) {
         // The empty file made for the name holds no workbook.
         QFile::remove(file);
         return false;

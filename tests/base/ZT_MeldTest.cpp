@@ -1,11 +1,15 @@
 #include "base/ZT_Meld.h"
 #include "base/ZT_Ptk.h"
+#include "platform/PlatformTexts.h"
 #include "platform/SafeFile.h"
 #include "support/FakeHooks.h"
 #include "support/TestSupport.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using platform::TMessageAnswer;
 
@@ -142,16 +146,19 @@ TEST_F(MessageCatalogue, InsertedTextIsCutTo90)
 }
 
 // A message about a file that could not be written keeps the file's whole
-// path and the reason, however long; without a failure it is the message
+// path and the reason, however long, and the reason is German like the
+// message, also in the English program; without a failure it is the message
 // with an empty inserted text.
 TEST_F(MessageCatalogue, FileMessagesAreNeverCut)
 {
+    platform::SetPlatformDialogsGerman(false);
+    const auto resetLanguage = qScopeGuard([] { platform::ResetPlatformDialogsLanguage(); });
     const QString path = QStringLiteral("/srv/") + QString(300, QLatin1Char('d')) + QStringLiteral("/STANDARD.HTM");
-    const platform::TWriteFailure failure{path, QStringLiteral("no space left on the disk")};
+    const platform::TWriteFailure failure = platform::TWriteFailure::FromError(path, ENOSPC);
     EXPECT_FALSE(ShowFileMessageNr(failure, 49));
     ASSERT_EQ(hooks.kindMessages.size(), 1u);
     EXPECT_EQ(hooks.kindMessages[0].Text, QStringLiteral("Fehler beim Schreiben der Auswertungsdatei ") + path
-                                              + QStringLiteral(" (no space left on the disk) aufgetreten."));
+                                              + QStringLiteral(" (kein Speicherplatz mehr auf dem Datenträger) aufgetreten."));
     EXPECT_EQ(hooks.kindMessages[0].Kind, 2);
 
     ShowFileMessageNr(platform::TWriteFailure{}, 120);

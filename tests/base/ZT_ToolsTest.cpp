@@ -192,6 +192,8 @@ TEST(ShortStrings, TrimControlChars)
     EXPECT_EQ(TrimControlChars(QStringLiteral(" \ta b\t\r\n")), QStringLiteral("a b"));
     EXPECT_EQ(TrimControlChars(QString(QChar(u'\0')) + u'x' + QChar(u'\0')), QStringLiteral("x"));
     EXPECT_EQ(TrimControlChars(QStringLiteral("ä")), QStringLiteral("ä"));
+    // A column title with a blank behind it is still the date column's.
+    EXPECT_EQ(TrimControlChars(QStringLiteral("Datum ")), QStringLiteral("Datum"));
 }
 
 TEST(ShortStrings, UpperCaseTouchesOnlyAsciiLetters)

@@ -93,14 +93,17 @@ TEST(ReadArchiveLines, LoneLineFeedAndLoneCrEndALineAndTheLastLineNeedsNoEnd)
 }
 
 // Archives as editors and transfers leave them: lone CR line ends, UTF-16
-// with its byte-order mark ("Unicode" of Windows editors), a UTF-8 mark.
+// with its byte-order mark ("Unicode" of Windows editors), a UTF-8 mark. And
+// a transfer still appending: a last line without a line end is still being
+// written when it is a data line with fewer fields than the value-name line
+// declares; it is not handed on, but counted. Any other last line is handed on.
 TEST(ReadArchiveLines, EveryKindOfLineEndAndByteOrderMark)
 {
     const QString text = QStringLiteral(";CUSTNAME=Müller\r\n;DEVNOA=4711\rM\t3\t4711\tRV100\nO\t\t\t\r\n1\t2€");
     const QStringList expected = {QStringLiteral(";CUSTNAME=Müller"), QStringLiteral(";DEVNOA=4711"),
                                   QStringLiteral("M\t3\t4711\tRV100"), QStringLiteral("O\t\t\t"),
                                   QStringLiteral("1\t2€")};
-    auto utf16 = [&text](bool littleEndian) {
+    auto utf16 = [](const QString& text, bool littleEndian) {
         QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
         for (const QChar c : text) {
             const char16_t u = c.unicode();
@@ -111,19 +114,35 @@ TEST(ReadArchiveLines, EveryKindOfLineEndAndByteOrderMark)
     };
     QByteArray crOnly = text.toUtf8();
     crOnly.replace("\r\n", "\r").replace('\n', '\r');
+    const QByteArray head = "#\tZeit\tVA\tVB\r\nE\t\tm3\tm3\r\nO\t\t\t\r\n1\t01.01.2024 01:45:00\t5\t6\r\n";
+    const QStringList headLines = {QStringLiteral("#\tZeit\tVA\tVB"), QStringLiteral("E\t\tm3\tm3"),
+                                   QStringLiteral("O\t\t\t"), QStringLiteral("1\t01.01.2024 01:45:00\t5\t6")};
+    auto withHead = [&headLines](const char* last) { return headLines + QStringList{QString::fromLatin1(last)}; };
 
     const struct {
         const char* name;
         QByteArray bytes;
         QStringList lines;
+        int leftOut = 0;
     } cases[] = {
         {"mixed CR LF, CR, LF", text.toUtf8(), expected},
         {"lone CR only", crOnly, expected},
         {"CR CR LF", "a\r\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
-        {"UTF-16 LE with BOM", utf16(true), expected},
-        {"UTF-16 BE with BOM", utf16(false), expected},
+        {"UTF-16 LE with BOM", utf16(text, true), expected},
+        {"UTF-16 BE with BOM", utf16(text, false), expected},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + text.toUtf8(), expected},
         {"Windows-1252 with lone CR", ";CUSTNAME=M\xfcller\rO\t\t\t", {QStringLiteral(";CUSTNAME=Müller"), QStringLiteral("O\t\t\t")}},
+        // The last line still being written, and last lines that are whole.
+        {"value cut", head + "9\t01.01.2024 02:00:00\t10", headLines, 1},
+        {"time stamp cut", head + "9\t01.01.20", headLines, 1},
+        {"UTF-16, value cut", utf16(QString::fromLatin1(head + "9\t01.01.2024 02:00:00\t10"), true), headLines, 1},
+        {"complete, no line end", head + "9\t01.01.2024 02:00:00\t10\t20", withHead("9\t01.01.2024 02:00:00\t10\t20")},
+        {"an event code beyond the fields", head + "9\t01.01.2024 02:00:00\t10\t20\t0x8104",
+         withHead("9\t01.01.2024 02:00:00\t10\t20\t0x8104")},
+        {"short but ended", head + "9\t01.01.2024 02:00:00\t10\r\n", withHead("9\t01.01.2024 02:00:00\t10")},
+        {"no value-name line", "O\t\t\t\r\n9\t01.01.2024 02:00:00",
+         {QStringLiteral("O\t\t\t"), QStringLiteral("9\t01.01.2024 02:00:00")}},
+        {"still in the header", "#\tZeit\tVA\tVB\r\nM\t3 (Mess", {QStringLiteral("#\tZeit\tVA\tVB"), QStringLiteral("M\t3 (Mess")}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -131,6 +150,7 @@ TEST(ReadArchiveLines, EveryKindOfLineEndAndByteOrderMark)
         ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("a.AGR")), c.bytes));
         ReaderFixture f(dir.path(), QStringLiteral("a.AGR"));
         EXPECT_EQ(f.readAll(), c.lines) << c.name;
+        EXPECT_EQ(f.reader.LastFileLinesLeftOut(), c.leftOut) << c.name;
     }
 }
 
@@ -578,20 +598,6 @@ TEST(NumberTexts, StripLeadingZeros)
     for (const auto& [in, out] : cases) {
         QString s = QString::fromLatin1(in);
         StripLeadingZeros(s);
-        EXPECT_EQ(s, QString::fromLatin1(out)) << in;
-    }
-}
-
-TEST(NumberTexts, FormatNumberText)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"00123", "   123.0"}, {"12,500", "    12.5"}, {"12.000", "      12"},
-        {"0001234,5", "  1234.5"}, {"0,50", "     0.5"}, {"100.0", "     100"},
-        {"123456789", "123456789.0"}, {"12:30.0", "   12:30"}, {"12:.0", "12"}, {"", ""},
-    };
-    for (const auto& [in, out] : cases) {
-        QString s = QString::fromLatin1(in);
-        FormatNumberText(s);
         EXPECT_EQ(s, QString::fromLatin1(out)) << in;
     }
 }

@@ -355,10 +355,20 @@ TEST_F(BadInputTest, FileCutInTheMiddleOfALineKeepsEveryCompleteLine)
                             {QStringLiteral("B.AGR"), QStringLiteral("0012345")},
                             {QStringLiteral("C.AGR"), QStringLiteral("0012345")}});
     SelectDevice(QStringLiteral("0012345"), QStringLiteral("1,2,3"));
-    // The cut value line still has its complete time stamp: it is a row.
-    QStringList expected = kGoodTimes;
-    expected << QStringLiteral("01.01.2004 01:15:00");
-    EXPECT_EQ(Times(), expected);
+    // A last line with fewer fields than the value names is still being
+    // written: no reading, though its time stamp is whole, and counted among
+    // the lines that could not be read (one in A, one in B), with a reason
+    // of its own: its time stamp may be whole.
+    EXPECT_EQ(Times(), kGoodTimes);
+    EXPECT_EQ(evaluator->UnreadableLines, 0);
+    EXPECT_EQ(evaluator->IncompleteLastLines, 2);
+    EXPECT_TRUE(table.EvaluationLabel().contains(
+        QStringLiteral("; Note: The incomplete last lines of 2 archives were not read. Not evaluated: C.AGR")))
+        << table.EvaluationLabel().toStdString();
+    platform::SetPlatformDialogsGerman(true);
+    EXPECT_EQ(TEvaluator::EvaluationNote(3, {}, 0, 1).toStdString(),
+              "Hinweis: 3 Datenzeilen der gewählten Archive konnten nicht gelesen werden (Zeitstempel nicht lesbar). "
+              "Die unvollständige letzte Zeile eines Archivs wurde nicht gelesen.");
 }
 
 TEST_F(BadInputTest, HeaderWithoutEndLineGivesAnOverviewRowAndNoData)

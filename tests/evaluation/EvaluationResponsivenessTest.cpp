@@ -5,6 +5,7 @@
 #include "EvaluatorFixture.h"
 
 #include "evaluation/ArchiveReader.h"
+#include "evaluation/FieldShaping.h"
 #include "support/ArchiveGenerator.h"
 
 
@@ -132,8 +133,8 @@ TEST_F(ResponsivenessTest, ValueFieldsComeOutAsTheNumberTextRoutinesMakeThem)
 
     ASSERT_EQ(DataRows(), fields.size());
     for (int i = 0; i < fields.size(); ++i) {
-        QString formatted = fields[i];
-        FormatNumberText(formatted);
+        std::vector<char16_t> out(std::size_t(ShapedFieldCapacity(fields[i].size())));
+        const QString formatted(reinterpret_cast<const QChar*>(out.data()), FormatNumberText(fields[i], out.data()));
         QString plain = fields[fields.size() - 1 - i];
         StripLeadingZeros(plain);
         EXPECT_EQ(DataRow(i).value(2), formatted) << fields[i].toStdString();

@@ -1,7 +1,5 @@
 #include "evaluation/FieldShaping.h"
 
-#include "evaluation/ArchiveReader.h"
-
 #include "base/ZT_Tools.h"
 
 #include <QString>
@@ -15,7 +13,7 @@ namespace {
 QString Shaped(const QString& field)
 {
     std::vector<char16_t> out(std::size_t(ShapedFieldCapacity(field.size())));
-    const qsizetype size = ShapeNumberField(field, out.data());
+    const qsizetype size = FormatNumberText(field, out.data());
     return QString(reinterpret_cast<const QChar*>(out.data()), size);
 }
 
@@ -35,10 +33,10 @@ TEST(FieldShaping, NumberFieldsBecomeEightCharacterCells)
     EXPECT_EQ(Shaped(""), "");
 }
 
-// Zeros go from the fraction of a plain decimal number only: a number with an
-// exponent keeps its value, and so does any text whose zeros after the point
-// belong to something else. Both ways to a formatted cell give the same text.
-TEST(FieldShaping, ZerosGoOnlyFromTheFractionOfAPlainDecimal)
+// The table text of a number field, row by row: the Part's steps for plain
+// numbers and any other text, and numbers with an exponent keeping their
+// value.
+TEST(FieldShaping, FormatNumberText)
 {
     const std::pair<const char*, const char*> cases[] = {
         // Exponents: every zero stays, a decimal comma becomes a point.
@@ -48,37 +46,39 @@ TEST(FieldShaping, ZerosGoOnlyFromTheFractionOfAPlainDecimal)
         {"0E0", "     0E0"}, {"0.0E0", "   0.0E0"}, {"0,50E+10", "0.50E+10"}, {".5E10", "   .5E10"},
         // Leading zeros of the mantissa go, one digit stays.
         {"00012,500E+03", "12.500E+03"}, {"000E10", "    0E10"}, {"0001.0E10", "  1.0E10"},
-        // No exponent after all: the old rules, but no zeros behind the fraction.
-        {"1.5E", "    1.5E"}, {"1.50E+", "  1.50E+"}, {"E10", "   E10.0"}, {"1.5E+1.0", "1.5E+1.0"},
-        {"5,0 kWh 10", "5.0 kWh 10"}, {"1,5/10", "  1.5/10"}, {"12.30 0", " 12.30 0"},
-        // Plain decimals, as always.
+        // No exponent after all: the steps for any text, zeros at its end go.
+        {"1.5E", "    1.5E"}, {"1.50E+", "  1.50E+"}, {"E10", "   E10.0"}, {"1.5E+1.0", "  1.5E+1"},
+        {"5,0 kWh 10", "5.0 kWh 1"}, {"1,5/10", "   1.5/1"}, {"12.30 0", "  12.30 "},
+        // A ':' left at the end goes and ends the steps; so does a second comma.
+        {"1.5:00", "1.5"}, {"1,2,", "     1.2"}, {"1,2,0", "     1.2"}, {"1.50:", "1.50"},
+        {"12:30.0", "   12:30"}, {"12:.0", "12"}, {"12:30,0", "   12:30"}, {"0012:,0", "0012"},
+        // Plain decimals.
         {"00123", "   123.0"}, {"12,500", "    12.5"}, {"12.000", "      12"}, {"100,0", "     100"},
         {"0,50", "     0.5"}, {"10", "    10.0"}, {"1000", "  1000.0"}, {"-0012,50", " -0012.5"},
-        {"12:30.0", "   12:30"}, {"12:.0", "12"}, {",0", "        "}, {"0.000", "       0"},
+        {"0001234,5", "  1234.5"}, {"100.0", "     100"}, {"123456789", "123456789.0"},
+        {",0", "        "}, {"0.000", "       0"}, {"5,", "       5"}, {"", ""},
     };
-    for (const auto& [in, out] : cases) {
-        const QString field = QString::fromLatin1(in);
-        EXPECT_EQ(Shaped(field).toStdString(), out) << in;
-        QString text = field;
-        FormatNumberText(text);
-        EXPECT_EQ(text.toStdString(), out) << in;
-    }
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(Shaped(QString::fromLatin1(in)).toStdString(), out) << in;
 }
 
-// The general way and its plain reference agree on any field, numbers with
-// exponents, signs, blanks and colons among them.
-TEST(FieldShaping, TheGeneralWayIsTheReferenceForEveryField)
+// Any field stays within the room it is given, however long and whatever it
+// holds: its text is at most 8 characters or two more than the field.
+TEST(FieldShaping, FormatNumberTextStaysWithinItsRoom)
 {
     std::mt19937 rng(37);
     const char16_t alphabet[] = u"000123456789,.,.EeE+-: x";
+    constexpr char16_t Guard = u'#';
     for (int trial = 0; trial < 100000; ++trial) {
-        const int length = int(rng() % 12);
+        const int length = int(rng() % (trial % 100 == 0 ? 300 : 14));
         QString field;
         for (int k = 0; k < length; ++k)
             field += QChar(alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)]);
-        QString text = field;
-        FormatNumberText(text);
-        ASSERT_EQ(Shaped(field).toStdString(), text.toStdString()) << field.toStdString();
+        std::vector<char16_t> out(std::size_t(ShapedFieldCapacity(field.size())) + 4, Guard);
+        const qsizetype size = FormatNumberText(field, out.data());
+        for (std::size_t k = std::size_t(ShapedFieldCapacity(field.size())); k < out.size(); ++k)
+            ASSERT_EQ(out[k], Guard) << field.toStdString();
+        ASSERT_LE(size, std::max<qsizetype>(8, field.size() + 2)) << field.toStdString();
     }
 }
 

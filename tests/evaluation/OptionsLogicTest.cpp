@@ -3,7 +3,6 @@
 #include "evaluation/OptionsLogic.h"
 
 #include "evaluation/HeadTemplate.h"
-#include "platform/PlatformTexts.h"
 #include "support/FakeHooks.h"
 #include "support/TestSupport.h"
 
@@ -160,9 +159,9 @@ TEST(OptionsMemoTest, SavingWritesTheFileOrReportsMessage45AndKeepsTheLines)
     ASSERT_EQ(hooks.kindMessages.size(), 1u);
     EXPECT_TRUE(hooks.lastMessageText().contains(QStringLiteral("Fehler beim Schreiben der Datei")));
     EXPECT_TRUE(hooks.lastMessageText().contains(blocked));
-    // The reason follows the file.
+    // The reason follows the file, in German like the message.
     EXPECT_TRUE(hooks.lastMessageText().contains(
-        blocked + QStringLiteral(" (") + platform::PlatformText(platform::TPlatformText::WritePathNotFolder) + QLatin1Char(')')))
+        blocked + QStringLiteral(" (der Ordner existiert nicht, an seiner Stelle steht eine Datei)")))
         << hooks.lastMessageText().toStdString();
     EXPECT_EQ(headTemplate.Lines(), memo);
 }

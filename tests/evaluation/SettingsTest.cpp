@@ -354,7 +354,7 @@ TEST_F(SettingsTest, ASaveThatIsNotKeptNamesTheFileAndTheReason)
         failure = SaveSettings(state, view);
     }
     EXPECT_EQ(failure.FileName, iniPath());
-    EXPECT_EQ(failure.Reason, QStringLiteral("no space left on the disk"));
+    EXPECT_EQ(failure.Reason(), QStringLiteral("no space left on the disk"));
     EXPECT_EQ(testsupport::readFile(iniPath()), before);
     EXPECT_EQ(testsupport::entriesOf(sandbox.programDir()),
               (QStringList{QStringLiteral("valdran.INI"), QStringLiteral("valdran.INI.lock")}));
@@ -368,5 +368,5 @@ TEST_F(SettingsTest, ASaveThatIsNotKeptNamesTheFileAndTheReason)
     EnvGuard temp("TMPDIR", sandbox.root() + QStringLiteral("/file/tmp"));
     failure = SaveSettings(state, view);
     EXPECT_EQ(failure.FileName, sandbox.root() + QStringLiteral("/file/bin/valdran.INI"));
-    EXPECT_EQ(failure.Reason, QStringLiteral("der Ordner existiert nicht, an seiner Stelle steht eine Datei"));
+    EXPECT_EQ(failure.Reason(), QStringLiteral("der Ordner existiert nicht, an seiner Stelle steht eine Datei"));
 }

@@ -53,6 +53,11 @@ TEST(LocaleFormats, GermanFormatsRead)
     EXPECT_TRUE(SameSecond(f.ParseDateTime(u"1.3.85"), At(1985, 3, 1)));
     EXPECT_TRUE(SameSecond(f.ParseDateTime(u"1.3.79"), At(2079, 3, 1)));
     EXPECT_TRUE(SameSecond(f.ParseDateTime(u"  14.03.2004  23:59:59 "), At(2004, 3, 14, 23, 59, 59)));
+    // A fraction of a second counts in tenths, hundredths and thousandths.
+    const int64_t quarterPastSix = ToMSecs(At(2004, 3, 14, 6, 15));
+    EXPECT_EQ(ToMSecs(f.ParseDateTime(u"14.03.2004 06:15:00,5")) - quarterPastSix, 500);
+    EXPECT_EQ(ToMSecs(f.ParseDateTime(u"14.03.2004 06:15:00.25")) - quarterPastSix, 250);
+    EXPECT_EQ(ToMSecs(f.ParseDateTime(u"14.03.2004 06:15:00,125")) - quarterPastSix, 125);
 
     DateTimeValue v = 0;
     EXPECT_FALSE(f.TryParseDateTime(u"", v));

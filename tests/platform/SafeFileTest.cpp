@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,12 +35,12 @@ TEST(SafeFile, ReplacesAFileWholeAndKeepsItsPermissions)
     ASSERT_TRUE(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
 
     SafeFile f(name);
-    ASSERT_TRUE(f.Open()) << f.ErrorString().toStdString();
+    ASSERT_TRUE(f.Open()) << f.WriteFailure().Text().toStdString();
     EXPECT_TRUE(f.Write("new ", 4));
     EXPECT_TRUE(f.Write(QByteArray("text")));
     // Until the commit the old file is what readers see.
     EXPECT_EQ(readFile(name), QByteArray("old"));
-    ASSERT_TRUE(f.Commit()) << f.ErrorString().toStdString();
+    ASSERT_TRUE(f.Commit()) << f.WriteFailure().Text().toStdString();
     EXPECT_EQ(readFile(name), QByteArray("new text"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
@@ -72,17 +74,17 @@ TEST(SafeFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile)
             committed = f.Commit();
         }
         EXPECT_FALSE(committed) << size;
-        EXPECT_FALSE(f.ErrorString().isEmpty());
+        EXPECT_FALSE(f.WriteFailure().Reason().isEmpty());
         EXPECT_EQ(readFile(name), old);
         EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("out.txt")});
     }
 
-    QString error;
+    platform::TWriteFailure failure;
     {
         testsupport::TFullDisk full(10);
-        EXPECT_FALSE(platform::WriteWholeFile(dir.filePath(QStringLiteral("new.txt")), bytesOf(100, 'x'), &error));
+        EXPECT_FALSE(platform::WriteWholeFile(dir.filePath(QStringLiteral("new.txt")), bytesOf(100, 'x'), &failure));
     }
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(failure.Reason().isEmpty());
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("out.txt")});
 }
 
@@ -100,9 +102,13 @@ TEST(SafeFile, AFailedOrCancelledWriteLeavesTheOldFile)
         SafeFile failed(name);
         ASSERT_TRUE(failed.Open());
         failed.Write(QByteArray("half"));
-        failed.Fail(QStringLiteral("the writer gave up"));
+        failed.Fail({QStringLiteral("der Schreiber gab auf"), QStringLiteral("the writer gave up")}, EBADMSG);
         EXPECT_FALSE(failed.Commit());
-        EXPECT_EQ(failed.ErrorString(), QStringLiteral("the writer gave up"));
+        const platform::TWriteFailure failure = failed.WriteFailure();
+        EXPECT_EQ(failure.FileName, name);
+        EXPECT_EQ(failure.ErrorCode, EBADMSG);
+        EXPECT_EQ(failure.Reason(false), QStringLiteral("the writer gave up"));
+        EXPECT_EQ(failure.Reason(true), QStringLiteral("der Schreiber gab auf"));
     }
     {
         // A file that must end in a marker and does not is cut.
@@ -119,7 +125,7 @@ TEST(SafeFile, AFailedOrCancelledWriteLeavesTheOldFile)
     ASSERT_TRUE(whole.Open());
     whole.RequireEnding("%%EOF");
     whole.Write(QByteArray("%PDF-1.4\n%%EOF\n"));
-    EXPECT_TRUE(whole.Commit()) << whole.ErrorString().toStdString();
+    EXPECT_TRUE(whole.Commit()) << whole.WriteFailure().Text().toStdString();
     EXPECT_EQ(readFile(name), QByteArray("%PDF-1.4\n%%EOF\n"));
 }
 
@@ -142,7 +148,7 @@ TEST(SafeFile, AWriterThatOpensTheFileItselfWritesTheTemporaryName)
         SafeFile f(name);
         ASSERT_TRUE(f.Reserve());
         ASSERT_TRUE(writeFile(f.TemporaryName(), "half"));
-        f.Fail(QStringLiteral("closing the file failed"));
+        f.Fail();
         EXPECT_FALSE(f.Commit());
     }
     EXPECT_EQ(readFile(name), QByteArray("new"));
@@ -154,7 +160,7 @@ TEST(SafeFile, NamesThatCannotBeReplacedAreRefused)
     QTemporaryDir dir;
     SafeFile onDirectory(dir.path());
     EXPECT_FALSE(onDirectory.Open());
-    EXPECT_FALSE(onDirectory.ErrorString().isEmpty());
+    EXPECT_FALSE(onDirectory.WriteFailure().Reason().isEmpty());
 
     // A directory below a regular file takes no temporary file.
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("file")), "x"));
@@ -162,6 +168,39 @@ TEST(SafeFile, NamesThatCannotBeReplacedAreRefused)
     EXPECT_FALSE(below.Open());
     EXPECT_FALSE(below.Reserve());
     EXPECT_FALSE(SafeFile(QString()).Open());
+}
+
+// Each reason is our own text in both languages, named by the system's error
+// number, and says what happened; none is the C library's text, which
+// follows the system's language.
+TEST(SafeFile, ReasonsSayWhatHappenedInBothLanguages)
+{
+    QTemporaryDir dir;
+    struct TRow {
+        int ErrorCode;
+        QString FileName;
+        const char* German;
+        const char* English;
+    };
+    const TRow rows[] = {
+        {ENOSPC, {}, "kein Speicherplatz mehr auf dem Datenträger", "no space left on the disk"},
+        {EACCES, {}, "keine Berechtigung zum Schreiben", "no permission to write"},
+        {EROFS, {}, "der Datenträger ist schreibgeschützt", "the disk is read-only"},
+        {ENOENT, dir.filePath(QStringLiteral("fehlt/neu.txt")), "der Ordner existiert nicht", "the folder does not exist"},
+        {ENOENT, dir.filePath(QStringLiteral("neu.txt")), "der Ordner nimmt keine neuen Dateien auf",
+         "the folder does not take new files"},
+        {ENOMEM, {}, "nicht genügend Arbeitsspeicher", "not enough memory"},
+        {ETXTBSY, {}, "die Datei ist in Gebrauch", "the file is in use"},
+        {ESTALE, {}, "die Verbindung zum Speicherort ist unterbrochen", "the connection to the storage place is lost"},
+        {33, {}, "Systemfehler 33", "system error 33"}, // EDOM: no reason of its own
+        {0, {}, "die Datei konnte nicht geschrieben werden", "the file could not be written"},
+    };
+    for (const TRow& row : rows) {
+        const platform::TWriteFailure failure = platform::TWriteFailure::FromError(row.FileName, row.ErrorCode);
+        EXPECT_EQ(failure.ErrorCode, row.ErrorCode);
+        EXPECT_EQ(failure.Reason(true).toStdString(), row.German) << row.ErrorCode;
+        EXPECT_EQ(failure.Reason(false).toStdString(), row.English) << row.ErrorCode;
+    }
 }
 
 // Two processes that each hold the lock across read, change and write never

@@ -10,6 +10,8 @@ TEST(TextCodec, LinesAreUtf8WhenValidElseWindows1252)
     EXPECT_EQ(DecodeLine(QByteArray("M\xfcller")), QString::fromUtf8("Müller"));
     EXPECT_EQ(DecodeLine(QByteArray("M\xc3\xbcller")), QString::fromUtf8("Müller"));
     EXPECT_EQ(DecodeLine(QByteArray("\x80 5")), QString::fromUtf8("€ 5"));
+    // En dash and em dash, which sit next to each other in the code page.
+    EXPECT_EQ(DecodeLine(QByteArray("1\x96" "2\x97" "3")), QString::fromUtf16(u"1\u2013" "2\u2014" "3"));
     // A truncated UTF-8 sequence at the end is not UTF-8.
     EXPECT_EQ(DecodeLine(QByteArray("a\xc3")), QString::fromUtf8("aÃ"));
     // Overlong encodings are not accepted as UTF-8.
@@ -20,6 +22,7 @@ TEST(TextCodec, LinesAreUtf8WhenValidElseWindows1252)
 TEST(TextCodec, WritesWindows1252UnlessACharacterHasNoCode)
 {
     EXPECT_EQ(EncodeLine(QString::fromUtf8("Zähler €")), QByteArray("Z\xe4hler \x80"));
+    EXPECT_EQ(EncodeLine(QString::fromUtf16(u"1\u2013" "2\u2014" "3")), QByteArray("1\x96" "2\x97" "3"));
     const QString polish = QString::fromUtf8("/home/łukasz");
     EXPECT_EQ(EncodeLine(polish), polish.toUtf8());
     EXPECT_EQ(DecodeLine(EncodeLine(polish)), polish);

@@ -1,7 +1,9 @@
 // Every writer of the program, when its file cannot be written, names the
-// file with its full path and the reason the user can act on (a full disk, a
-// folder that does not exist, a file where a folder should be), in the
-// program's language; the messages insert that text.
+// file with its full path, the system's error number and the reason the user
+// can act on (a full disk, a folder that does not exist, a folder that takes
+// no files, a file where a folder should be): in the program's language for
+// its own texts, in German for the numbered messages, which are German in
+// every language.
 #include "evaluation/HeadTemplate.h"
 #include "evaluation/LanguageModule.h"
 #include "evaluation/TableCommands.h"
@@ -26,6 +28,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -83,7 +86,7 @@ const std::vector<TWriter>& Writers()
          [](const QString& path) {
              platform::IniFile ini(path);
              EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), LongText()));
-             return ini.LastWriteFailure();
+             return ini.WriteFailure();
          }},
         {"HTML export", "STANDARD.HTM",
          [](const QString& path) {
@@ -191,8 +194,9 @@ protected:
     ~FailedWrites() override { platform::ResetPlatformDialogsLanguage(); }
 
     // Runs every writer on the file in folder and checks what it reports.
-    void Check(const QString& folder, const QString& reason)
+    void Check(const QString& folder, int errorCode, const QString& german, const QString& english)
     {
+        const QString reason = platform::PlatformDialogsGerman() ? german : english;
         for (const TWriter& w : Writers()) {
             const QString path = folder + QLatin1Char('/') + QLatin1String(w.File);
             platform::TWriteFailure failure;
@@ -203,8 +207,10 @@ protected:
                 failure = w.Write(path);
             }
             EXPECT_EQ(failure.FileName, path) << w.Name;
-            EXPECT_EQ(failure.Reason, reason) << w.Name;
+            EXPECT_EQ(failure.ErrorCode, errorCode) << w.Name;
+            EXPECT_EQ(failure.Reason(), reason) << w.Name;
             EXPECT_EQ(failure.Text(), path + QStringLiteral(" (") + reason + QLatin1Char(')')) << w.Name;
+            EXPECT_EQ(failure.Text(true), path + QStringLiteral(" (") + german + QLatin1Char(')')) << w.Name;
         }
     }
 
@@ -219,7 +225,8 @@ protected:
 TEST_F(FailedWrites, AFullDiskIsNamed)
 {
     fullDisk = true;
-    Check(dir.path(), QStringLiteral("no space left on the disk"));
+    Check(dir.path(), EFBIG, QStringLiteral("kein Speicherplatz mehr auf dem Datenträger"),
+          QStringLiteral("no space left on the disk"));
     // Nothing half written is left behind; the INI file's lock file stays.
     EXPECT_EQ(testsupport::entriesOf(dir.path()),
               (QStringList{QStringLiteral("plain"), QStringLiteral("settings.ini.lock")}));
@@ -227,12 +234,21 @@ TEST_F(FailedWrites, AFullDiskIsNamed)
 
 TEST_F(FailedWrites, AMissingFolderIsNamed)
 {
-    Check(dir.filePath(QStringLiteral("fehlt")), QStringLiteral("the folder does not exist"));
+    Check(dir.filePath(QStringLiteral("fehlt")), ENOENT, QStringLiteral("der Ordner existiert nicht"),
+          QStringLiteral("the folder does not exist"));
+}
+
+// The kernel's own folders exist and answer "no such file" to a new one.
+TEST_F(FailedWrites, AFolderThatTakesNoFilesIsNotCalledMissing)
+{
+    Check(QStringLiteral("/proc"), ENOENT, QStringLiteral("der Ordner nimmt keine neuen Dateien auf"),
+          QStringLiteral("the folder does not take new files"));
 }
 
 TEST_F(FailedWrites, AFileInAFoldersPlaceIsNamedInTheProgramsLanguage)
 {
     platform::SetPlatformDialogsGerman(true);
-    Check(dir.filePath(QStringLiteral("plain")),
-          QStringLiteral("der Ordner existiert nicht, an seiner Stelle steht eine Datei"));
+    Check(dir.filePath(QStringLiteral("plain")), ENOTDIR,
+          QStringLiteral("der Ordner existiert nicht, an seiner Stelle steht eine Datei"),
+          QStringLiteral("the folder does not exist, a file stands in its place"));
 }

@@ -115,14 +115,14 @@ TEST_F(ReportsOnAFullDisk, AWorkbookFailsAndKeepsTheEarlierFile)
         for (int c = 0; c < 4; ++c)
             book.Sheet(0).SetText(r, c, QStringLiteral("Zelle %1/%2").arg(r).arg(c));
     const QString file = oldFile(QStringLiteral("mappe.xlsx"));
-    QString error;
+    platform::TWriteFailure failure;
     {
         testsupport::TFullDisk full(3000);
-        EXPECT_FALSE(WriteXlsxFile(book, file, &error));
+        EXPECT_FALSE(WriteXlsxFile(book, file, &failure));
     }
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(failure.Reason().isEmpty());
     expectOnly(QStringLiteral("mappe.xlsx"));
 
-    ASSERT_TRUE(WriteXlsxFile(book, file, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteXlsxFile(book, file, &failure)) << failure.Text().toStdString();
     EXPECT_TRUE(testsupport::readFile(file).startsWith("PK"));
 }

@@ -123,7 +123,8 @@ TEST(XlsxFile, PartsHoldCellsFormatsFillsTitlesAndPicture)
 
     const QString file = dir.filePath(QStringLiteral("b.xlsx"));
     QString error;
-    ASSERT_TRUE(WriteXlsxFile(book, file, &error)) << error.toStdString();
+    platform::TWriteFailure failure;
+    ASSERT_TRUE(WriteXlsxFile(book, file, &failure)) << failure.Text().toStdString();
 
     const QString sheet = Part(file, QStringLiteral("xl/worksheets/sheet1.xml"));
     const QString styles = Part(file, QStringLiteral("xl/styles.xml"));
@@ -160,10 +161,10 @@ TEST(XlsxFile, UnwritablePlaceIsReportedAndLeavesNoFile)
     testsupport::writeFile(dir.filePath(QStringLiteral("plain")), "x");
     TWorkbook book;
     book.Sheet(0).SetText(0, 0, u"x");
-    QString error;
+    platform::TWriteFailure failure;
     const QString file = dir.filePath(QStringLiteral("plain/b.xlsx"));
-    EXPECT_FALSE(WriteXlsxFile(book, file, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(WriteXlsxFile(book, file, &failure));
+    EXPECT_FALSE(failure.Reason().isEmpty());
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -172,10 +173,13 @@ TEST(XlsxFile, BrokenPictureFailsTheWriting)
     QTemporaryDir dir;
     TWorkbook book;
     book.Sheet(0).Pictures.push_back({0, 0, QByteArray("not a picture"), 10, 10});
-    QString error;
+    platform::TWriteFailure failure;
     const QString file = dir.filePath(QStringLiteral("b.xlsx"));
-    EXPECT_FALSE(WriteXlsxFile(book, file, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("picture"))) << error.toStdString();
+    EXPECT_FALSE(WriteXlsxFile(book, file, &failure));
+    // Named by the library's error number (its image error), in our words.
+    EXPECT_EQ(failure.Reason(false), QStringLiteral("the file format's library reports error 26"));
+    EXPECT_EQ(failure.Reason(true), QStringLiteral("die Bibliothek des Dateiformats meldet Fehler 26"));
+    EXPECT_EQ(failure.ErrorCode, 0);
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -251,7 +255,8 @@ TEST(XlsxFile, SheetStaysWellFormedXmlWithCharactersXmlCannotHold)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("z.xlsx"));
     QString error;
-    ASSERT_TRUE(WriteXlsxFile(HostileWorkbook(), file, &error)) << error.toStdString();
+    platform::TWriteFailure failure;
+    ASSERT_TRUE(WriteXlsxFile(HostileWorkbook(), file, &failure)) << failure.Text().toStdString();
     const auto r = testsupport::runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file,
                                                                   QStringLiteral("xl/worksheets/sheet1.xml")});
     ASSERT_EQ(r.exitCode, 0);
@@ -393,7 +398,8 @@ TEST(XlsxFile, LibreOfficeReadsTextsLikeEscapesAsWritten)
     }
     const QString file = dir.filePath(QStringLiteral("e.xlsx"));
     QString error;
-    ASSERT_TRUE(WriteXlsxFile(book, file, &error)) << error.toStdString();
+    platform::TWriteFailure failure;
+    ASSERT_TRUE(WriteXlsxFile(book, file, &failure)) << failure.Text().toStdString();
     const QString csv = testsupport::convertWithLibreOffice(
         file, QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"), dir.filePath(QStringLiteral("out")), &error);
     ASSERT_FALSE(csv.isEmpty()) << error.toStdString();
@@ -431,7 +437,8 @@ TEST(XlsxFile, LongTextsKeepWhatFitsTheFileWithTheirEscapes)
         s.SetText(row++, 0, c.Text);
     const QString file = dir.filePath(QStringLiteral("l.xlsx"));
     QString error;
-    ASSERT_TRUE(WriteXlsxFile(book, file, &error)) << error.toStdString();
+    platform::TWriteFailure failure;
+    ASSERT_TRUE(WriteXlsxFile(book, file, &failure)) << failure.Text().toStdString();
     QXmlStreamReader reader(Part(file, QStringLiteral("xl/worksheets/sheet1.xml")));
     QStringList texts;
     while (!reader.atEnd())
@@ -545,7 +552,8 @@ TEST(XlsxFile, WrittenUnderAGermanLocaleEveryNumberAndDateTimeReadsBackExactly)
         std::snprintf(probe, sizeof probe, "%g", 1.5);
         ASSERT_STREQ(probe, "1,5") << "the locale does not write a decimal comma";
         QString error;
-        ASSERT_TRUE(WriteXlsxFile(LocaleWorkbook(), file, &error)) << error.toStdString();
+        platform::TWriteFailure failure;
+        ASSERT_TRUE(WriteXlsxFile(LocaleWorkbook(), file, &failure)) << failure.Text().toStdString();
         std::snprintf(probe, sizeof probe, "%g", 1.5);
         EXPECT_STREQ(probe, "1,5") << "the process's locale is left as it was";
     }

@@ -413,7 +413,7 @@ bool t_ZT_SPR_Erstellen::write(const QString& fileName)
         return true;
     platform::TKindMessageRequest request;
     platform::MakeKindMessageRequest(platform::OwnText(platform::TOwnText::FileNotWritten)
-                                         .arg(QFileInfo(fileName).absoluteFilePath(), failure.Reason),
+                                         .arg(QFileInfo(fileName).absoluteFilePath(), failure.Reason()),
                                      3, request);
     platform::ShowKindMessage(request);
     return false;

@@ -545,7 +545,7 @@ bool TPrtForm::LoadFromFile(const QString& fileName)
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!rtf::LooksLikeRtf(bytes)) {
-        setStatus(3, reports::ReportText(reports::TReportText::LoadFailed) + fileName);
+        setStatus(3, reports::ReportText(reports::TReportText::LoadFailed, true) + fileName);
         return false;
     }
     // Emptied first, so the pictures of the old text go with it.
@@ -553,7 +553,7 @@ bool TPrtForm::LoadFromFile(const QString& fileName)
     if (!rtf::ReadRtf(bytes, Editor->document(), &info) && !info.Refusal.isEmpty()) {
         // Too large to be shown: said at once, instead of a window that lays
         // the text out for minutes.
-        setStatus(3, reports::ReportText(reports::TReportText::LoadFailed) + fileName);
+        setStatus(3, reports::ReportText(reports::TReportText::LoadFailed, true) + fileName);
         platform::ShowMessageBox(info.Refusal + QStringLiteral("\n") + fileName,
                                  platform::OwnText(platform::TOwnText::ErrorCaption),
                                  platform::mb::Ok | platform::mb::IconStop);
@@ -588,9 +588,9 @@ bool TPrtForm::SaveProtokoll(const QString& fileName)
     settings.MarginRight = int(std::lround(rp.MarginRight() * f));
     settings.MarginBottom = int(std::lround(rp.MarginBottom() * f));
     settings.Landscape = rp.Orientation() == reports::poLandscape;
-    lastWriteFailure_ = {};
-    if (!rtf::SaveRtfFile(*Editor->document(), fileName, settings, &lastWriteFailure_)) {
-        setStatus(3, reports::ReportText(reports::TReportText::SaveFailed) + lastWriteFailure_.Text());
+    writeFailure_ = {};
+    if (!rtf::SaveRtfFile(*Editor->document(), fileName, settings, &writeFailure_)) {
+        setStatus(3, reports::ReportText(reports::TReportText::SaveFailed, true) + writeFailure_.Text(true));
         return false;
     }
     fileName_ = fileName;
@@ -616,9 +616,9 @@ void TPrtForm::ToolButton19Click()
     setStatus(3, QStringLiteral("Exportiere Datei ..."));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
-    lastWriteFailure_ = {};
+    writeFailure_ = {};
     if (!format.contains(QLatin1String("Rich Text"))) {
-        ok = converters::ExportWithConverter(answer.FileName, format, *Editor->document(), &lastWriteFailure_);
+        ok = converters::ExportWithConverter(answer.FileName, format, *Editor->document(), &writeFailure_);
         if (ok) {
             setStatus(3, QStringLiteral("Export erfolgreich : ") + answer.FileName);
             fileName_ = answer.FileName;
@@ -631,8 +631,8 @@ void TPrtForm::ToolButton19Click()
     }
     // A file that could not be written is named with its full path and why.
     if (!ok)
-        setStatus(3, reports::ReportText(reports::TReportText::ExportFailed)
-                         + (lastWriteFailure_.Failed() ? lastWriteFailure_.Text() : answer.FileName));
+        setStatus(3, reports::ReportText(reports::TReportText::ExportFailed, true)
+                         + (writeFailure_.Failed() ? writeFailure_.Text(true) : answer.FileName));
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -676,7 +676,7 @@ void TPrtForm::ToolButton17Click()
     if (ok)
         Editor->setReadOnly(answer.ReadOnly);
     if (!ok)
-        setStatus(3, reports::ReportText(reports::TReportText::ImportFailed) + answer.FileName);
+        setStatus(3, reports::ReportText(reports::TReportText::ImportFailed, true) + answer.FileName);
     QGuiApplication::restoreOverrideCursor();
 }
 

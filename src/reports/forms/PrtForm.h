@@ -78,7 +78,7 @@ public:
     bool Modified() const { return modified_ != 0; }
     const QString& DocumentFileName() const { return fileName_; }
     // Why the last save or export failed, when its file could not be written.
-    const platform::TWriteFailure& LastWriteFailure() const { return lastWriteFailure_; }
+    const platform::TWriteFailure& WriteFailure() const { return writeFailure_; }
     int EditorWidth() const { return editorWidth_; }
     QString StatusText(int panel) const;
     // Margins and orientation mirrored from the printer at the last page-width
@@ -116,6 +116,8 @@ private:
     void buildControls();
     void layoutEditor();
     void updateScrollBar();
+    // The status panels speak German in every language, as their texts
+    // ("Exportiere Datei ...", "gespeichert") do; so does a failure shown there.
     void setStatus(int panel, const QString& text);
     void applyPrinterError(const reports::ELinePrinter& e);
 
@@ -131,5 +133,5 @@ private:
     int editorWidth_ = 681;
     QString fileName_;
     // The file and the reason when the last save or export could not be written.
-    platform::TWriteFailure lastWriteFailure_;
+    platform::TWriteFailure writeFailure_;
 };

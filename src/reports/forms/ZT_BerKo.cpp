@@ -58,8 +58,8 @@ void TBer_Intf_Kompo::LoadFromFile(const QString& fileName)
 void TBer_Intf_Kompo::SaveToFile(const QString& fileName)
 {
     if (!form_->SaveProtokoll(fileName)) {
-        WriteFailure = form_->LastWriteFailure();
-        throw std::runtime_error("Fehler beim Schreiben der Datei " + WriteFailure.Text().toStdString());
+        writeFailure_ = form_->WriteFailure();
+        throw std::runtime_error("Fehler beim Schreiben der Datei " + writeFailure_.Text(true).toStdString());
     }
     form_->setWindowTitle(QStringLiteral("Editor - ") + fileName);
     form_->ResetEditorChange();

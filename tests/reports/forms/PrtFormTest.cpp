@@ -57,7 +57,8 @@ protected:
     }
     testsupport::ProgramSandbox sandbox;
     testsupport::FakeHooks hooks;
-    // The window's own notes follow the program's language: German here.
+    // The window's message boxes follow the program's language (German here);
+    // its status panel is German in every language.
     testsupport::ProgramLanguage language{true};
     QString pdf;
     std::shared_ptr<TPdfRichTarget> target;
@@ -357,12 +358,19 @@ TEST_F(PrtFormTest, FailedExportKeepsTheMarkAndSaysSo)
     const int html = filterIndexOf(converters::BuildConverterFilter(converters::cdExport), "HTML-Dokument");
     const QString file = sandbox.root() + "/fehlt/nicht/da.htm";
     testsupport::writeFile(sandbox.root() + "/fehlt", "eine Datei, kein Ordner");
+    const QString failed = "Export fehlgeschlagen : " + file
+                           + " (der Ordner existiert nicht, an seiner Stelle steht eine Datei)";
     hooks.fileAnswers.push_back({true, file, html});
     form->ToolButton19Click();
-    EXPECT_EQ(form->StatusText(3), "Export fehlgeschlagen : " + file + " ("
-                                       + platform::PlatformText(platform::TPlatformText::WritePathNotFolder) + ")");
+    EXPECT_EQ(form->StatusText(3), failed);
     EXPECT_TRUE(form->Modified());
     EXPECT_TRUE(form->DocumentFileName().isEmpty());
+
+    // The English program follows "Exportiere Datei ..." in the same language.
+    language.Set(false);
+    hooks.fileAnswers.push_back({true, file, html});
+    form->ToolButton19Click();
+    EXPECT_EQ(form->StatusText(3), failed);
 }
 
 // Saving on a full disk used to clear the mark and leave a cut file, so
@@ -387,8 +395,8 @@ TEST_F(PrtFormTest, ASaveOnAFullDiskKeepsTheMarkAndTheEarlierFile)
     EXPECT_FALSE(saved);
     EXPECT_TRUE(form->Modified());
     // The status names the file and why it could not be written.
-    EXPECT_EQ(form->StatusText(3), "Speichern fehlgeschlagen : " + file + " ("
-                                       + platform::PlatformText(platform::TPlatformText::WriteNoSpace) + ")");
+    EXPECT_EQ(form->StatusText(3), "Speichern fehlgeschlagen : " + file
+                                       + " (kein Speicherplatz mehr auf dem Datenträger)");
     EXPECT_EQ(testsupport::readFile(file), before);
     EXPECT_EQ(testsupport::entriesOf(QFileInfo(file).absolutePath()).filter(QStringLiteral("geladen")),
               QStringList{QStringLiteral("geladen.rtf")});
@@ -556,7 +564,8 @@ TEST_F(PrtFormTest, ReportTooLargeToShowIsRefusedWithAMessage)
     EXPECT_EQ(hooks.messageBoxes[0].Caption, QStringLiteral("Fehler"));
     EXPECT_EQ(form->StatusText(3), "Laden fehlgeschlagen : " + file);
 
-    // The English program says all of it in English.
+    // The English program says the message in English; the status panel
+    // stays German like the editor's other status texts.
     language.Set(false);
     EXPECT_FALSE(form->LoadFromFile(file));
     ASSERT_EQ(hooks.messageBoxes.size(), 2u);
@@ -564,5 +573,5 @@ TEST_F(PrtFormTest, ReportTooLargeToShowIsRefusedWithAMessage)
               QStringLiteral("The document is too large to be shown: more than 40,000 table cells (at most 40,000).\n")
                   + file);
     EXPECT_EQ(hooks.messageBoxes[1].Caption, QStringLiteral("Error"));
-    EXPECT_EQ(form->StatusText(3), "Loading failed : " + file);
+    EXPECT_EQ(form->StatusText(3), "Laden fehlgeschlagen : " + file);
 }
