@@ -7,13 +7,21 @@
 // learn which store was chosen. No error interrupts the caller: without a
 // store, reads give their defaults and writes are dropped; WriteFailure tells
 // afterwards whether everything written was kept.
+//
+// An object made for reading reads an INI file once and answers every key
+// from that reading. An object made for writing collects what is written and
+// puts it into the store in one change (for an INI file: one read and one
+// safe write under the file's lock) at UpdateFile or when it is freed, so a
+// large settings file is not rewritten once per key.
 #include "platform/SafeFile.h"
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class CustomIniFile;
+struct TIniValue;
 }
 
 class TIniFiler {
@@ -42,6 +50,19 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
     void WriteBool(const QString& section, const QString& key, bool value);
 
+    // Puts what was written since the last call into the store, in one
+    // change. The destructor does it for what is left.
+    void UpdateFile();
+
+    // Where an object made for writing would keep the settings now: the
+    // kind, and in *name the file or key. Makes no registry marker and no
+    // file in the temporary folder (testing the registry's file for writing
+    // may make it, empty, as a save would). When that is the temporary folder
+    // or nowhere, *whyNotUsual names the user's registry file (the usual place
+    // when the program's folder takes no file) and why it cannot be used.
+    static TStoreKind StoreForWriting(const QString& company, QString* name = nullptr,
+                                      platform::TWriteFailure* whyNotUsual = nullptr);
+
     // The first write that was not kept, with its file and the reason; for an
     // object made for writing without any usable store, the program's INI
     // file and why it could not be used. Nothing while every write was kept.
@@ -65,6 +86,7 @@ private:
     void noteWrite(bool written);
 
     std::unique_ptr<platform::CustomIniFile> store_;
+    std::vector<platform::TIniValue> pending_;
     QString name_;
     platform::TWriteFailure failure_;
     TStoreKind kind_ = TStoreKind::None;

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QSet>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -90,6 +91,16 @@ QString ShortfallText(const TScanShortfall& shortfall, const QString& directory)
     list(TEvaluationText::FilesGiveNoDevice, shortfall.NoDevice);
     list(TEvaluationText::FilesCannotBeRead, shortfall.Unreadable);
     return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+void TellUser(const TEvaluationState& state, const QString& text, uint32_t flags)
+{
+    if (state.AutoMode) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    platform::ShowMessageBox(text, QString(), flags);
 }
 
 bool MatchesFileMask(const QString& name, const QString& mask)
@@ -249,14 +260,11 @@ bool TArchiveScanner::ScanArchiveFiles(bool ShowNotFound)
     const QStringList files = ListFilesAndEmptyOverview();
     ReadHeadersOf(files);
     const bool stopped = state_.Abort;
-    EndOverview(files, ShowNotFound);
+    const QString notFound = EndOverview(files, ShowNotFound);
     const bool result = SetUpSelection();
     hooks_.Running(false);
     hooks_.Hourglass(false);
-    // A scan the user stopped is incomplete anyway; after any other nothing
-    // drops out of the device selection without a word.
-    if (!stopped)
-        ReportShortfall();
+    ReportShortfall(notFound, stopped);
     return result;
 }
 
@@ -312,23 +320,23 @@ void TArchiveScanner::ReadHeadersOf(const QStringList& files)
     }
 }
 
-void TArchiveScanner::EndOverview(const QStringList& files, bool ShowNotFound)
+QString TArchiveScanner::EndOverview(const QStringList& files, bool ShowNotFound)
 {
     SortArchiveNames(shortfall_.Unreadable);
     if (overview_.RowCount() > 2)
         overview_.SetRowCount(overview_.RowCount() - 1);
+    QString notFound;
     if (files.isEmpty()) {
-        if (ShowNotFound) {
-            platform::ShowMessageBox(messages_[2] + QLatin1Char(' ') + state_.Settings.ArchivPfad + QLatin1Char(' ')
-                                         + messages_[3] + QLatin1Char('!'),
-                                     QString(), platform::mb::Ok);
-        }
+        if (ShowNotFound)
+            notFound = messages_[2] + QLatin1Char(' ') + state_.Settings.ArchivPfad + QLatin1Char(' ') + messages_[3]
+                + QLatin1Char('!');
         // Nothing found counts as a failed scan.
         state_.Abort = true;
     }
     levels_.Invalidate();
     overview_.EndUpdate();
     state_.Busy = false;
+    return notFound;
 }
 
 bool TArchiveScanner::SetUpSelection()
@@ -345,9 +353,15 @@ bool TArchiveScanner::SetUpSelection()
     return true;
 }
 
-void TArchiveScanner::ReportShortfall()
+void TArchiveScanner::ReportShortfall(const QString& notFound, bool stopped)
 {
-    const QString text = ShortfallText(shortfall_, state_.Settings.ArchivPfad);
-    if (!text.isEmpty())
-        platform::ShowMessageBox(text, QString(), platform::mb::Ok | platform::mb::IconExclamation);
+    // A scan the user stopped is incomplete anyway; after any other nothing
+    // drops out of the device selection without a word. Everything goes into
+    // one message: two boxes in a row for one scan only make the user click.
+    const QString shortfall = stopped ? QString() : ShortfallText(shortfall_, state_.Settings.ArchivPfad);
+    if (!shortfall.isEmpty())
+        TellUser(state_, notFound.isEmpty() ? shortfall : notFound + QStringLiteral("\n\n") + shortfall,
+                 platform::mb::Ok | platform::mb::IconExclamation);
+    else if (!notFound.isEmpty())
+        TellUser(state_, notFound, platform::mb::Ok);
 }

@@ -61,6 +61,11 @@ struct TScanShortfall {
 QString ShortfallText(const TScanShortfall& shortfall, const QString& directory);
 constexpr int ShortfallNamesShown = 20;
 
+// Tells the user in a message box of these flags (platform::mb); an
+// unattended run (auto mode) waits for nobody, so there the text goes to the
+// standard error output instead.
+void TellUser(const TEvaluationState& state, const QString& text, uint32_t flags);
+
 class TArchiveScanner {
 public:
     TArchiveScanner(TEvaluationState& state, TArchiveReader& reader, TEvaluationHooks& hooks);
@@ -85,7 +90,8 @@ public:
     // Scans the archive directory. True when at least one archive was found
     // and the scan was not aborted. While a scan or an evaluation runs it only
     // beeps and answers false. Unless it was aborted, a scan that left
-    // anything out (see TScanShortfall) says so in one message at its end.
+    // anything out (see TScanShortfall) says so at its end, in the same one
+    // message as "no data found" (ShowNotFound); in auto mode in none.
     bool ScanArchiveFiles(bool ShowNotFound);
     // What the last scan left out.
     const TScanShortfall& Shortfall() const { return shortfall_; }
@@ -128,13 +134,16 @@ private:
     // Each file's header into overview rows, until the abort flag is set.
     void ReadHeadersOf(const QStringList& files);
     // The overview's trailing empty row goes; no file at all is a failed
-    // scan (with its message when asked for); the busy flag is cleared.
-    void EndOverview(const QStringList& files, bool ShowNotFound);
+    // scan, whose "no data found" text is the answer when asked for; the
+    // busy flag is cleared.
+    QString EndOverview(const QStringList& files, bool ShowNotFound);
     // The selection tree set up on the overview, or emptied after a failed
     // scan, and the status line; the scan's answer.
     bool SetUpSelection();
-    // The one message about what the overview left out, if anything.
-    void ReportShortfall();
+    // The one message of the scan, if it has anything to say: "no data
+    // found" and, unless the user stopped the scan, what the overview left
+    // out; in auto mode on the standard error output.
+    void ReportShortfall(const QString& notFound, bool stopped);
 
     TEvaluationState& state_;
     TArchiveReader& reader_;

@@ -53,6 +53,18 @@ platform::TTextPair Texts(TEvaluationText text)
     case TEvaluationText::ReadPathNotFolder:
         return {u"ein Teil des Pfads ist kein Ordner", u"a part of the path is no folder"};
     case TEvaluationText::ReadSystemError: return {u"Systemfehler %1", u"system error %1"};
+    case TEvaluationText::SettingsKeptInTemporaryFolder:
+        return {u"Die Einstellungen können nicht an ihrem üblichen Ort gespeichert werden: %1. Sie werden im Ordner %2 gespeichert, der beim Neustart des Rechners geleert werden kann.",
+                u"The settings cannot be kept in their usual place: %1. They are kept in the folder %2, which may be emptied when the computer restarts."};
+    case TEvaluationText::ArchiveFolderUnreadable:
+        return {u"Das Archivverzeichnis %1 kann nicht gelesen werden (%2). Bitte wählen Sie ein anderes.",
+                u"The archive folder %1 cannot be read (%2). Please choose another one."};
+    case TEvaluationText::NoDisplaySet:
+        return {u"%1: keine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.",
+                u"%1: no display: neither DISPLAY nor WAYLAND_DISPLAY is set."};
+    case TEvaluationText::DisplayUnreachable:
+        return {u"%1: die Anzeige %2 ist nicht erreichbar.",
+                u"%1: cannot connect to the display %2."};
     case TEvaluationText::Count: break;
     }
     return {u"", u""};

@@ -1,8 +1,10 @@
 #pragma once
 // The evaluation's own texts that are not numbered messages of the message
 // catalogue nor captions of the language module: the archive scan's notes on
-// files left out of the overview and the evaluator's note under the table
-// (unreadable data lines, archives left out and why, replaced readings).
+// files left out of the overview, the evaluator's note under the table
+// (unreadable data lines, archives left out and why, replaced readings), and
+// what the main block and the main window say at start about the display,
+// the settings' place and the archive folder.
 // They speak the program's language, as the platform's dialogs do
 // (platform::PlatformDialogsGerman): German when the program runs in German,
 // English otherwise. A text with placeholders is filled with QString::arg in
@@ -39,6 +41,11 @@ enum class TEvaluationText : uint16_t {
     ReadEmpty,
     ReadPathNotFolder,
     ReadSystemError,            // %1 the system's error number
+    // Settings and start.
+    SettingsKeptInTemporaryFolder, // %1 the usual place and why it cannot be used, %2 the folder used instead
+    ArchiveFolderUnreadable,    // %1 the folder, %2 the reason
+    NoDisplaySet,               // %1 the program's name
+    DisplayUnreachable,         // %1 the program's name, %2 the display
     Count
 };
 

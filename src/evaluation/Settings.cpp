@@ -6,6 +6,7 @@
 #include "base/ProgramIdentity.h"
 #include "platform/FontNames.h"
 #include "platform/IniFile.h"
+#include "evaluation/EvaluationTexts.h"
 #include "platform/ProgramPath.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ void DefaultArchivePath(TEinstellungen& settings)
         platform::FindFileNoCase(platform::WindowsDirectory(), settings::SiblingIniName()));
     QString path = settings::LocalPathFromWindows(
         sibling.ReadString(SecPath, QStringLiteral("ARCPATH"), QStringLiteral("C:\\AUSWERT\\ARC")).trimmed());
-    if (!path.isEmpty() && !QFileInfo(path).isDir() && !QDir().mkpath(path))
+    if (!path.isEmpty() && !QFileInfo(path).isDir() && !platform::MakeFolderPath(path))
         path.clear();
     if (path.isEmpty() || !QFileInfo(path).isDir())
         path = QDir::homePath();
@@ -158,7 +159,19 @@ platform::TWriteFailure SaveSettings(const TEvaluationState& state, const TViewS
     ini.WriteBool(SecSettings, QStringLiteral("SortOno"), s.SortOno);
 
     ini.WriteString(SecEvaluation, QStringLiteral("ZST"), s.ZaehlerText);
+    // All of them in one change of the file.
+    ini.UpdateFile();
     return ini.WriteFailure();
+}
+
+QString SettingsPlaceNotice()
+{
+    QString folder;
+    platform::TWriteFailure whyNotUsual;
+    if (TIniFiler::StoreForWriting(ProgramCompany(), &folder, &whyNotUsual) != TIniFiler::TStoreKind::TempIni)
+        return QString();
+    return EvaluationText(TEvaluationText::SettingsKeptInTemporaryFolder)
+        .arg(whyNotUsual.Text(), QFileInfo(folder).absolutePath());
 }
 
 bool ReadCommandLine(const QStringList& arguments, TEvaluationState& state)

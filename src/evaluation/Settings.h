@@ -63,9 +63,15 @@ void LoadSettings(TEvaluationState& state, TViewState& view, const QString& defa
 // reason; nothing when all were kept. A failed write leaves the file whole.
 platform::TWriteFailure SaveSettings(const TEvaluationState& state, const TViewState& view);
 
+// When the settings cannot be kept in their usual place (the program's INI
+// file, else the user's registry file) and a save would put them into the
+// temporary folder: the text that says so, naming that folder and why the
+// usual place cannot take them. Empty otherwise.
+QString SettingsPlaceNotice();
+
 // Supplies an archive directory when none is stored: the sibling program's
-// ARCPATH, by default ~/AUSWERT/ARC, created when missing; the home directory
-// when that cannot be made. A stored directory is kept as it is, also when it
+// ARCPATH, by default ~/AUSWERT/ARC, created when missing (a missing home
+// folder is never made); the home directory when that cannot be made. A stored directory is kept as it is, also when it
 // does not exist now (an unplugged drive). Does not add the trailing '/'.
 void DefaultArchivePath(TEinstellungen& settings);
 

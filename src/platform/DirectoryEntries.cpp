@@ -13,6 +13,15 @@
 
 namespace platform {
 
+int DirectoryReadError(const QString& directory)
+{
+    DIR* dir = ::opendir(QFile::encodeName(directory).constData());
+    if (dir == nullptr)
+        return errno != 0 ? errno : EIO;
+    ::closedir(dir);
+    return 0;
+}
+
 std::vector<TDirectoryEntry> ListDirectoryEntries(const QString& directory)
 {
     std::vector<TDirectoryEntry> entries;

@@ -31,6 +31,10 @@ struct TDirectoryEntry {
 // regular. Empty when the directory cannot be read.
 std::vector<TDirectoryEntry> ListDirectoryEntries(const QString& directory);
 
+// 0 when the directory can be read, else the system's error number (ENOENT
+// for a missing one, ENOTDIR when a file stands in its path, EACCES, ...).
+int DirectoryReadError(const QString& directory);
+
 // Opens a file for reading when it is a regular file after following links;
 // -1 for anything else (missing, a directory, a device, a pipe, a socket).
 // Never waits on a pipe. The caller closes the descriptor.

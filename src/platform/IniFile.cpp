@@ -8,10 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -85,6 +90,20 @@ bool CustomIniFile::ReadBool(const QString& section, const QString& key, bool de
 bool CustomIniFile::WriteBool(const QString& section, const QString& key, bool value)
 {
     return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool CustomIniFile::WriteValues(const std::vector<TIniValue>& values)
+{
+    bool kept = true;
+    TWriteFailure first;
+    for (const TIniValue& v : values) {
+        if (!WriteString(v.Section, v.Key, v.Value) && kept) {
+            kept = false;
+            first = failure_;
+        }
+    }
+    failure_ = first;
+    return kept;
 }
 
 // ---- Parsing ------------------------------------------------------------------
@@ -201,31 +220,487 @@ QString encodeValue(const QString& value)
     return quote ? QLatin1Char('"') + v + QLatin1Char('"') : v;
 }
 
-// The lines of a file as the profile functions see them: CR LF, a lone LF
-// and a lone CR each end a line (files from old editors end their lines with
-// CR alone). Each line is decoded on its own, UTF-8 when valid, else
-// Windows-1252; a byte-order mark before the first line is dropped.
-QStringList splitLines(const QByteArray& bytes)
-{
-    QStringList lines;
-    const char* p = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && p[end] != '\r' && p[end] != '\n')
-            ++end;
-        lines.append(DecodeLine(p + start, std::size_t(end - start)));
-        if (end < n && p[end] == '\r' && end + 1 < n && p[end + 1] == '\n')
-            ++end;
-        start = end + 1;
+// The text of an INI file as it lies on disk. Its lines are found at once
+// (CR LF, a lone LF and a lone CR each end one: files from old editors end
+// their lines with CR alone), but a line is decoded only when it is asked for,
+// and a line of Windows-1252 that nobody changes goes back into the file as
+// it came, with a CR LF. So a change of a few keys in a large file costs
+// little more than reading and writing it.
+class TIniLines {
+public:
+    using TEncoding = IniFile::TEncoding;
+
+    explicit TIniLines(const QByteArray& bytes)
+        : bytes_(bytes)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes_.constData());
+        const qsizetype n = bytes_.size();
+        if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+            // UTF-16 of the mark's byte order, taken unit by unit (a lone
+            // surrogate comes back as it was; an odd last byte is dropped).
+            encoding_ = b[0] == 0xFF ? TEncoding::Utf16LE : TEncoding::Utf16BE;
+            const bool little = encoding_ == TEncoding::Utf16LE;
+            units_.resize((n - 2) / 2);
+            char16_t* u = reinterpret_cast<char16_t*>(units_.data());
+            for (qsizetype i = 0; i < units_.size(); ++i) {
+                const unsigned char first = b[2 + 2 * i], second = b[3 + 2 * i];
+                u[i] = little ? char16_t(first | (second << 8)) : char16_t(second | (first << 8));
+            }
+            split(u, units_.size(), 0);
+            bytes_.clear();
+            return;
+        }
+        // A UTF-8 byte-order mark before the first line is dropped.
+        const qsizetype start = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+        split(bytes_.constData(), n, start);
     }
-    if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF)))
-        lines.front().remove(0, 1);
-    return lines;
+
+    TEncoding Encoding() const { return encoding_; }
+    int Count() const { return int(spans_.size()); }
+    // The lines that are sections' headers, in file order.
+    const std::vector<int>& Headers() const { return headers_; }
+
+    // Single-byte lines each UTF-8 when valid, else Windows-1252.
+    QString Line(int i) const
+    {
+        const TSpan& s = spans_[std::size_t(i)];
+        if (encoding_ == TEncoding::Lines)
+            return DecodeLine(bytes_.constData() + s.Begin, std::size_t(s.End - s.Begin));
+        return units_.mid(s.Begin, s.End - s.Begin);
+    }
+
+    // Whether the line is a section's header, without decoding any other.
+    bool IsSection(int i) const
+    {
+        const TSpan& s = spans_[std::size_t(i)];
+        for (qsizetype k = s.Begin; k < s.End; ++k) {
+            const char16_t c = encoding_ == TEncoding::Lines ? char16_t(static_cast<unsigned char>(bytes_[k]))
+                                                              : units_[k].unicode();
+            if (c == u'[')
+                return true;
+            if (c >= 0x80) // a blank of its own? the decoded line decides
+                return classify(Line(i)).kind == LineKind::Section;
+            if (!QChar(c).isSpace())
+                return false;
+        }
+        return false;
+    }
+
+    // Whether line i goes back into the file as it came, line end included,
+    // when nobody changes it: a line of ASCII or of Windows-1252 bytes ended
+    // by CR LF. (Bytes that are no UTF-8 were read as Windows-1252 and would
+    // be written back the same.)
+    bool StaysAsItCame(int i) const
+    {
+        const TSpan& s = spans_[std::size_t(i)];
+        if (encoding_ != TEncoding::Lines || !s.Crlf)
+            return false;
+        const char* p = bytes_.constData() + s.Begin;
+        const char* end = bytes_.constData() + s.End;
+        const char* high = std::find_if(p, end, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        return high == end || !IsValidUtf8(high, std::size_t(end - high)); // ASCII before it
+    }
+    // Lines first..last (StaysAsItCame each) as they came.
+    void AppendAsTheyCame(int first, int last, QByteArray& out) const
+    {
+        const qsizetype begin = spans_[std::size_t(first)].Begin;
+        out.append(bytes_.constData() + begin, spans_[std::size_t(last)].End + 2 - begin);
+    }
+
+    // The first character after the '[' of a section's header and the
+    // blanks after it (0 when there is none); 0x80 and above when it is no
+    // ASCII character.
+    char16_t FirstInSection(int i) const
+    {
+        const TSpan& s = spans_[std::size_t(i)];
+        bool open = false;
+        for (qsizetype k = s.Begin; k < s.End; ++k) {
+            const char16_t c = encoding_ == TEncoding::Lines ? char16_t(static_cast<unsigned char>(bytes_[k]))
+                                                              : units_[k].unicode();
+            if (c >= 0x80)
+                return c;
+            if (QChar(c).isSpace())
+                continue;
+            if (open)
+                return c;
+            open = c == u'[';
+        }
+        return 0;
+    }
+
+    // Line i as a write leaves a line it did not change: ended by CR LF, in
+    // Windows-1252 where it can be.
+    void AppendUnchanged(int i, QByteArray& out) const
+    {
+        const TSpan& s = spans_[std::size_t(i)];
+        if (encoding_ == TEncoding::Lines) {
+            AppendText(Line(i), out);
+        } else {
+            AppendUnits(QStringView(units_).mid(s.Begin, s.End - s.Begin), out);
+        }
+    }
+
+    // A line of new text, ended by CR LF, in the file's encoding.
+    void AppendText(const QString& text, QByteArray& out) const
+    {
+        if (encoding_ == TEncoding::Lines) {
+            out.append(EncodeLine(text));
+            out.append("\r\n", 2);
+        } else {
+            AppendUnits(text, out);
+        }
+    }
+
+    // What a file of this encoding begins with.
+    QByteArray Beginning() const
+    {
+        QByteArray out;
+        if (encoding_ != TEncoding::Lines)
+            put(0xFEFF, out);
+        return out;
+    }
+
+    qsizetype Size() const { return encoding_ == TEncoding::Lines ? bytes_.size() : 2 * units_.size() + 2; }
+
+private:
+    struct TSpan {
+        qsizetype Begin;
+        qsizetype End;
+        bool Crlf; // ended by CR LF in the file
+    };
+
+    // The end of the line that starts at start: the first CR or LF, or n.
+    static qsizetype lineEnd(const char* p, qsizetype n, qsizetype start)
+    {
+        const void* lf = std::memchr(p + start, '\n', std::size_t(n - start));
+        const qsizetype limit = lf != nullptr ? static_cast<const char*>(lf) - p : n;
+        const void* cr = std::memchr(p + start, '\r', std::size_t(limit - start));
+        return cr != nullptr ? static_cast<const char*>(cr) - p : limit;
+    }
+    static qsizetype lineEnd(const char16_t* p, qsizetype n, qsizetype start)
+    {
+        qsizetype end = start;
+        while (end < n && p[end] != u'\r' && p[end] != u'\n')
+            ++end;
+        return end;
+    }
+
+    // Finds the lines and, while they are at hand, the sections' headers.
+    template <typename Char>
+    void split(const Char* p, qsizetype n, qsizetype start)
+    {
+        while (start < n) {
+            qsizetype end = lineEnd(p, n, start);
+            const bool crlf = end + 1 < n && p[end] == Char('\r') && p[end + 1] == Char('\n');
+            spans_.push_back({start, end, crlf});
+            if (IsSection(int(spans_.size()) - 1))
+                headers_.push_back(int(spans_.size()) - 1);
+            start = end + (crlf ? 2 : 1);
+        }
+    }
+
+    void put(char16_t u, QByteArray& out) const
+    {
+        const char lo = char(u & 0xFF), hi = char(u >> 8);
+        const bool little = encoding_ == TEncoding::Utf16LE;
+        out.append(little ? lo : hi);
+        out.append(little ? hi : lo);
+    }
+    void AppendUnits(QStringView text, QByteArray& out) const
+    {
+        for (const QChar c : text)
+            put(c.unicode(), out);
+        put(u'\r', out);
+        put(u'\n', out);
+    }
+
+    QByteArray bytes_;
+    QString units_;
+    std::vector<TSpan> spans_;
+    std::vector<int> headers_;
+    TEncoding encoding_ = TEncoding::Lines;
+};
+
+// The sections of a file by name: the header line and the end of each range,
+// in file order. Only the headers are found at once; the ranges of a name are
+// made when that name is first asked for, and a header whose first letter
+// cannot begin that name is not even decoded.
+class TSectionIndex {
+public:
+    explicit TSectionIndex(const TIniLines& lines)
+        : lines_(lines), headers_(lines.Headers())
+    {
+    }
+    // Empty when there is no section of that (folded) name.
+    const std::vector<SectionRange>& Ranges(const QString& folded) const
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (const auto it = ranges_.find(folded); it != ranges_.end())
+            return it->second;
+        std::vector<SectionRange> found;
+        const char16_t first = folded.isEmpty() ? 0 : folded.front().unicode();
+        for (std::size_t h = 0; h < headers_.size(); ++h) {
+            const int i = headers_[h];
+            const char16_t c = lines_.FirstInSection(i);
+            if (first != 0 && first < 0x80 && c < 0x80 && QChar(c).toCaseFolded().unicode() != first)
+                continue;
+            if (classify(lines_.Line(i)).name.toCaseFolded() == folded)
+                found.push_back({i, h + 1 < headers_.size() ? headers_[h + 1] : lines_.Count()});
+        }
+        return ranges_.emplace(folded, std::move(found)).first->second;
+    }
+
+private:
+    const TIniLines& lines_;
+    const std::vector<int>& headers_;
+    mutable std::mutex lock_;
+    mutable std::map<QString, std::vector<SectionRange>> ranges_; // references stay valid
+};
+
+// The first key of that name in the ranges, or -1; *value its value.
+int findKeyIn(const TIniLines& lines, const std::vector<SectionRange>& ranges, const QString& key, LineInfo* found)
+{
+    for (const SectionRange& r : ranges) {
+        for (int i = r.header + 1; i < r.end; ++i) {
+            LineInfo info = classify(lines.Line(i));
+            if (info.kind == LineKind::Key && sameName(info.name, key)) {
+                if (found)
+                    *found = std::move(info);
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+// Applies many writes to a file in one pass: only the sections written to
+// are read line by line, so a change costs the same whether it sets one key
+// or thirty. The result is what WriteString one after the other would have
+// made of the file.
+class TLineEditor {
+public:
+    TLineEditor(const TIniLines& lines, const TSectionIndex& sections)
+        : lines_(lines), sections_(sections)
+    {
+    }
+
+    // section and key trimmed and on one line; value as it goes into the file.
+    void Set(const QString& section, const QString& key, const QString& value)
+    {
+        const QString foldedSection = section.toCaseFolded();
+        const QString index = foldedSection + QLatin1Char('\n') + key.toCaseFolded();
+        if (const auto added = added_.constFind(index); added != added_.constEnd()) {
+            QString& line = slot(*added);
+            line = line.left(line.indexOf(QLatin1Char('=')) + 1) + value;
+            return;
+        }
+        const std::vector<SectionRange>& ranges = sections_.Ranges(foldedSection);
+        LineInfo info;
+        const int at = ranges.empty() ? -1 : findKeyIn(lines_, ranges, key, &info);
+        if (at >= 0) {
+            // Keep the spelling of the key as it stands in the file.
+            const QString line = info.name + QLatin1Char('=') + value;
+            const auto old = replaced_.constFind(at);
+            if ((old == replaced_.constEnd() ? lines_.Line(at) : *old) != line)
+                replaced_.insert(at, line);
+            return;
+        }
+        const QString line = key + QLatin1Char('=') + value;
+        if (!ranges.empty()) {
+            // After the last line of the first section of that name that is not blank.
+            const SectionRange& r = ranges.front();
+            int insertAt = r.end;
+            while (insertAt > r.header + 1 && lines_.Line(insertAt - 1).trimmed().isEmpty())
+                --insertAt;
+            QStringList& list = inserted_[insertAt];
+            list.append(line);
+            added_.insert(index, {insertAt, -1, int(list.size()) - 1});
+            return;
+        }
+        // A new section straight after the last line: the profile functions
+        // never write a blank line before a section.
+        auto known = newSection_.constFind(foldedSection);
+        if (known == newSection_.constEnd()) {
+            known = newSection_.insert(foldedSection, int(appended_.size()));
+            appended_.push_back({QLatin1Char('[') + section + QLatin1Char(']')});
+        }
+        QStringList& list = appended_[std::size_t(*known)];
+        list.append(line);
+        added_.insert(index, {-1, *known, int(list.size()) - 1});
+    }
+
+    bool Changed() const { return !replaced_.isEmpty() || !added_.isEmpty(); }
+
+    QByteArray Result() const
+    {
+        QByteArray out = lines_.Beginning();
+        out.reserve(lines_.Size() + 4096);
+        int run = -1; // the first of the lines that go as they came, not yet written
+        auto endRun = [&](int i) {
+            if (run >= 0)
+                lines_.AppendAsTheyCame(run, i - 1, out);
+            run = -1;
+        };
+        const QList<int> keys = replaced_.keys();
+        std::vector<int> replaced(keys.cbegin(), keys.cend());
+        std::sort(replaced.begin(), replaced.end());
+        auto nextReplaced = replaced.cbegin();
+        auto nextInserted = inserted_.cbegin();
+        for (int i = 0; i <= lines_.Count(); ++i) {
+            if (nextInserted != inserted_.cend() && nextInserted->first == i) {
+                endRun(i);
+                for (const QString& line : nextInserted->second)
+                    lines_.AppendText(line, out);
+                ++nextInserted;
+            }
+            if (i == lines_.Count())
+                break;
+            if (nextReplaced != replaced.cend() && *nextReplaced == i) {
+                endRun(i);
+                lines_.AppendText(replaced_.value(i), out);
+                ++nextReplaced;
+            } else if (lines_.StaysAsItCame(i)) {
+                if (run < 0)
+                    run = i;
+            } else {
+                endRun(i);
+                lines_.AppendUnchanged(i, out);
+            }
+        }
+        endRun(lines_.Count());
+        for (const QStringList& section : appended_)
+            for (const QString& line : section)
+                lines_.AppendText(line, out);
+        return out;
+    }
+
+private:
+    struct TSlot {
+        int InsertAt; // a line inserted before this line of the file, or -1
+        int Section;  // a line of this appended section, or -1
+        int Index;
+    };
+    QString& slot(const TSlot& s)
+    {
+        return s.InsertAt >= 0 ? inserted_[s.InsertAt][s.Index] : appended_[std::size_t(s.Section)][s.Index];
+    }
+
+    const TIniLines& lines_;
+    const TSectionIndex& sections_;
+    QHash<int, QString> replaced_;           // changed lines of the file
+    std::map<int, QStringList> inserted_;    // new keys before a line of the file
+    std::vector<QStringList> appended_;      // new sections, header first
+    QHash<QString, int> newSection_;         // folded section: its place in appended_
+    QHash<QString, TSlot> added_;            // the keys this editor added
+};
+
+} // namespace
+
+struct TIniReading {
+    explicit TIniReading(const QByteArray& bytes) : Lines(bytes), Sections(Lines) {}
+    TIniLines Lines;
+    TSectionIndex Sections;
+};
+
+namespace {
+
+// What tells one state of a file from another: a save replaces the file
+// (another inode), an editor changes its time.
+struct TFileState {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = -1;
+    timespec Changed {};
+    timespec Modified {};
+    bool operator==(const TFileState& o) const
+    {
+        return Device == o.Device && Inode == o.Inode && Size == o.Size && Changed.tv_sec == o.Changed.tv_sec
+            && Changed.tv_nsec == o.Changed.tv_nsec && Modified.tv_sec == o.Modified.tv_sec
+            && Modified.tv_nsec == o.Modified.tv_nsec;
+    }
+};
+
+std::optional<TFileState> StateOf(const QString& fileName)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return TFileState{st.st_dev, st.st_ino, st.st_size, st.st_ctim, st.st_mtim};
+}
+
+// The last reading of a file, kept until the next change of it: the
+// settings read at start are saved at close, and a file that nobody changed
+// in between is then neither read nor parsed a second time.
+struct TLastReading {
+    std::mutex Lock;
+    QString File;
+    TFileState State;
+    std::shared_ptr<const TIniReading> Reading;
+};
+
+TLastReading& LastReading()
+{
+    static TLastReading last;
+    return last;
+}
+
+void KeepReading(const QString& fileName, const TFileState& state, std::shared_ptr<const TIniReading> reading)
+{
+    TLastReading& last = LastReading();
+    const std::lock_guard<std::mutex> guard(last.Lock);
+    last.File = fileName;
+    last.State = state;
+    last.Reading = std::move(reading);
+}
+
+// The kept reading when the file is still in the state it was read in.
+std::shared_ptr<const TIniReading> KeptReading(const QString& fileName)
+{
+    TLastReading& last = LastReading();
+    const std::lock_guard<std::mutex> guard(last.Lock);
+    if (!last.Reading || last.File != fileName)
+        return nullptr;
+    const std::optional<TFileState> now = StateOf(fileName);
+    if (!now || !(*now == last.State))
+        return nullptr;
+    return last.Reading;
+}
+
+void ForgetReading(const QString& fileName)
+{
+    TLastReading& last = LastReading();
+    const std::lock_guard<std::mutex> guard(last.Lock);
+    if (last.File == fileName) {
+        last.File.clear();
+        last.Reading.reset();
+    }
 }
 
 } // namespace
+
+IniFile::TText IniFile::Decode(const QByteArray& bytes)
+{
+    const TIniLines lines(bytes);
+    TText text;
+    text.Encoding = lines.Encoding();
+    text.Lines.reserve(lines.Count());
+    for (int i = 0; i < lines.Count(); ++i)
+        text.Lines.append(lines.Line(i));
+    return text;
+}
+
+QByteArray IniFile::Encode(const TText& text)
+{
+    if (text.Encoding == TEncoding::Lines)
+        return EncodeLines(text.Lines);
+    QByteArray bom;
+    bom.append(text.Encoding == TEncoding::Utf16LE ? "\xFF\xFE" : "\xFE\xFF", 2);
+    const TIniLines units(bom);
+    QByteArray out = units.Beginning();
+    for (const QString& line : text.Lines)
+        units.AppendText(line, out);
+    return out;
+}
 
 // ---- IniFile -------------------------------------------------------------------
 
@@ -234,118 +709,70 @@ IniFile::IniFile(const QString& fileName)
 {
 }
 
-QStringList IniFile::load() const
+IniFile::TText IniFile::load() const
 {
     QFile f(fileName_);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return splitLines(f.readAll());
+    return Decode(f.readAll());
 }
 
-bool IniFile::loadForChange(QStringList& lines) const
+bool IniFile::loadForChange(QByteArray& bytes) const
 {
     // A file that is there but cannot be read (no read permission, a link
     // to nowhere, a read error) must not be replaced by one that holds only
     // the new key: the change fails and the file stays as it is.
-    lines.clear();
+    bytes.clear();
     const QFileInfo fi(fileName_);
     if (!fi.exists() && !fi.isSymLink())
         return true;
     QFile f(fileName_);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    lines = splitLines(bytes);
-    return true;
+    bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
 }
 
-bool IniFile::save(const QStringList& lines) const
+bool IniFile::save(const TText& text) const
 {
-    return WriteWholeFile(fileName_, EncodeLines(lines), &failure_);
+    return WriteWholeFile(fileName_, Encode(text), &failure_);
 }
 
-bool IniFile::beginChange(const FileLock& lock, QStringList& lines) const
+bool IniFile::beginChange(const FileLock& lock, QByteArray& bytes) const
 {
     failure_ = {};
     if (!lock.Locked()) {
         failure_ = TWriteFailure::FromError(fileName_, lock.Error());
         return false;
     }
-    if (!loadForChange(lines)) {
+    if (!loadForChange(bytes)) {
         failure_ = {fileName_, 0, WriteReason(TPlatformText::WriteUnreadable)};
         return false;
     }
     return true;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+bool IniFile::beginChange(const FileLock& lock, TText& text) const
 {
-    const QStringList lines = load();
+    QByteArray bytes;
+    if (!beginChange(lock, bytes))
+        return false;
+    text = Decode(bytes);
+    return true;
+}
+
+namespace {
+
+QString readValue(const QStringList& lines, const QString& section, const QString& key, const QString& defaultValue)
+{
     LineInfo info;
     if (findKey(lines, sectionsNamed(lines, section), key, &info) < 0)
         return defaultValue;
     return info.value;
 }
 
-bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+QStringList readSectionValues(const QStringList& lines, const QString& section)
 {
-    const QString sectionName = oneLine(section).trimmed();
-    const QString keyName = oneLine(key).trimmed();
-    if (sectionName.isEmpty() || keyName.isEmpty())
-        return false;
-    QStringList lines;
-    const FileLock lock(fileName_);
-    if (!beginChange(lock, lines))
-        return false;
-    const std::vector<SectionRange> sections = sectionsNamed(lines, sectionName);
-    LineInfo info;
-    const int at = findKey(lines, sections, keyName, &info);
-    if (at >= 0) {
-        // Keep the spelling of the key as it stands in the file.
-        const QString line = info.name + QLatin1Char('=') + encodeValue(value);
-        if (lines[at] == line)
-            return true;
-        lines[at] = line;
-    } else if (!sections.empty()) {
-        // After the last line of the section that is not blank.
-        const SectionRange& r = sections.front();
-        int insertAt = r.end;
-        while (insertAt > r.header + 1 && lines[insertAt - 1].trimmed().isEmpty())
-            --insertAt;
-        lines.insert(insertAt, keyName + QLatin1Char('=') + encodeValue(value));
-    } else {
-        // Straight after the last line: the profile functions never write a
-        // blank line before a section.
-        lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
-        lines.append(keyName + QLatin1Char('=') + encodeValue(value));
-    }
-    return save(lines);
-}
-
-bool IniFile::SectionExists(const QString& section) const
-{
-    return !sectionsNamed(load(), section).empty();
-}
-
-bool IniFile::ValueExists(const QString& section, const QString& key) const
-{
-    const QStringList lines = load();
-    return findKey(lines, sectionsNamed(lines, section), key, nullptr) >= 0;
-}
-
-QStringList IniFile::ReadSection(const QString& section) const
-{
-    QStringList keys;
-    for (const QString& line : ReadSectionValues(section))
-        keys.append(line.left(line.indexOf(QLatin1Char('='))));
-    return keys;
-}
-
-QStringList IniFile::ReadSectionValues(const QString& section) const
-{
-    const QStringList lines = load();
     QStringList out;
     QStringList seen;
     for (const SectionRange& r : sectionsNamed(lines, section)) {
@@ -360,10 +787,18 @@ QStringList IniFile::ReadSectionValues(const QString& section) const
     return out;
 }
 
-QStringList IniFile::ReadSections() const
+QStringList keysOf(const QStringList& sectionValues)
+{
+    QStringList keys;
+    for (const QString& line : sectionValues)
+        keys.append(line.left(line.indexOf(QLatin1Char('='))));
+    return keys;
+}
+
+QStringList readSections(const QStringList& lines)
 {
     QStringList out;
-    for (const QString& line : load()) {
+    for (const QString& line : lines) {
         const LineInfo info = classify(line);
         if (info.kind == LineKind::Section && !out.contains(info.name, Qt::CaseInsensitive))
             out.append(info.name);
@@ -371,26 +806,97 @@ QStringList IniFile::ReadSections() const
     return out;
 }
 
+} // namespace
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    return readValue(load().Lines, section, key, defaultValue);
+}
+
+bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    return WriteValues({{section, key, value}});
+}
+
+bool IniFile::WriteValues(const std::vector<TIniValue>& values)
+{
+    const FileLock lock(fileName_);
+    // Read at start and not changed since: no second reading of a large file.
+    std::shared_ptr<const TIniReading> reading = lock.Locked() ? KeptReading(fileName_) : nullptr;
+    if (!reading) {
+        QByteArray bytes;
+        if (!beginChange(lock, bytes))
+            return false;
+        reading = std::make_shared<const TIniReading>(bytes);
+    }
+    failure_ = {};
+    bool named = true;
+    TLineEditor editor(reading->Lines, reading->Sections);
+    for (const TIniValue& v : values) {
+        const QString sectionName = oneLine(v.Section).trimmed();
+        const QString keyName = oneLine(v.Key).trimmed();
+        if (sectionName.isEmpty() || keyName.isEmpty()) {
+            named = false;
+            continue;
+        }
+        editor.Set(sectionName, keyName, encodeValue(v.Value));
+    }
+    if (editor.Changed()) {
+        ForgetReading(fileName_);
+        if (!WriteWholeFile(fileName_, editor.Result(), &failure_))
+            return false;
+    }
+    return named;
+}
+
+bool IniFile::SectionExists(const QString& section) const
+{
+    return !sectionsNamed(load().Lines, section).empty();
+}
+
+bool IniFile::ValueExists(const QString& section, const QString& key) const
+{
+    const QStringList lines = load().Lines;
+    return findKey(lines, sectionsNamed(lines, section), key, nullptr) >= 0;
+}
+
+QStringList IniFile::ReadSection(const QString& section) const
+{
+    return keysOf(ReadSectionValues(section));
+}
+
+QStringList IniFile::ReadSectionValues(const QString& section) const
+{
+    return readSectionValues(load().Lines, section);
+}
+
+QStringList IniFile::ReadSections() const
+{
+    return readSections(load().Lines);
+}
+
 bool IniFile::EraseSection(const QString& section)
 {
-    QStringList lines;
+    TText text;
     const FileLock lock(fileName_);
-    if (!beginChange(lock, lines))
+    if (!beginChange(lock, text))
         return false;
+    QStringList& lines = text.Lines;
     const std::vector<SectionRange> sections = sectionsNamed(lines, section);
     if (sections.empty())
         return true;
     for (auto it = sections.rbegin(); it != sections.rend(); ++it)
         lines.erase(lines.begin() + it->header, lines.begin() + it->end);
-    return save(lines);
+    return save(text);
 }
 
 bool IniFile::DeleteKey(const QString& section, const QString& key)
 {
-    QStringList lines;
+    TText text;
     const FileLock lock(fileName_);
-    if (!beginChange(lock, lines))
+    if (!beginChange(lock, text))
         return false;
+    QStringList& lines = text.Lines;
     const std::vector<SectionRange> sections = sectionsNamed(lines, section);
     bool changed = false;
     for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
@@ -402,7 +908,7 @@ bool IniFile::DeleteKey(const QString& section, const QString& key)
             }
         }
     }
-    return changed ? save(lines) : true;
+    return changed ? save(text) : true;
 }
 
 bool IniFile::CreateSection(const QString& section)
@@ -410,14 +916,90 @@ bool IniFile::CreateSection(const QString& section)
     const QString name = oneLine(section).trimmed();
     if (name.isEmpty())
         return false;
-    QStringList lines;
+    TText text;
     const FileLock lock(fileName_);
-    if (!beginChange(lock, lines))
+    if (!beginChange(lock, text))
         return false;
-    if (!sectionsNamed(lines, name).empty())
+    if (!sectionsNamed(text.Lines, name).empty())
         return true;
-    lines.append(QLatin1Char('[') + name + QLatin1Char(']'));
-    return save(lines);
+    text.Lines.append(QLatin1Char('[') + name + QLatin1Char(']'));
+    return save(text);
+}
+
+// ---- IniFileSnapshot -----------------------------------------------------------
+
+IniFileSnapshot::IniFileSnapshot(const QString& fileName)
+    : fileName_(ResolveIniName(fileName))
+{
+    const std::optional<TFileState> before = StateOf(fileName_);
+    QFile f(fileName_);
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    parsed_ = std::make_shared<const TIniReading>(bytes);
+    // Kept for a change that follows, unless the file changed while it was read.
+    const std::optional<TFileState> after = StateOf(fileName_);
+    if (before && after && *before == *after && f.error() == QFileDevice::NoError)
+        KeepReading(fileName_, *after, parsed_);
+}
+
+IniFileSnapshot::~IniFileSnapshot() = default;
+
+QStringList IniFileSnapshot::lines() const
+{
+    QStringList out;
+    for (int i = 0; i < parsed_->Lines.Count(); ++i)
+        out.append(parsed_->Lines.Line(i));
+    return out;
+}
+
+QString IniFileSnapshot::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    LineInfo info;
+    const auto& ranges = parsed_->Sections.Ranges(section.trimmed().toCaseFolded());
+    return findKeyIn(parsed_->Lines, ranges, key.trimmed(), &info) < 0 ? defaultValue : info.value;
+}
+
+bool IniFileSnapshot::WriteString(const QString&, const QString&, const QString&)
+{
+    failure_ = {fileName_, 0, WriteFailedReason()};
+    return false;
+}
+
+bool IniFileSnapshot::SectionExists(const QString& section) const
+{
+    return !parsed_->Sections.Ranges(section.trimmed().toCaseFolded()).empty();
+}
+
+bool IniFileSnapshot::ValueExists(const QString& section, const QString& key) const
+{
+    const auto& ranges = parsed_->Sections.Ranges(section.trimmed().toCaseFolded());
+    return findKeyIn(parsed_->Lines, ranges, key.trimmed(), nullptr) >= 0;
+}
+
+QStringList IniFileSnapshot::ReadSection(const QString& section) const
+{
+    return keysOf(readSectionValues(lines(), section));
+}
+
+QStringList IniFileSnapshot::ReadSectionValues(const QString& section) const
+{
+    return readSectionValues(lines(), section);
+}
+
+QStringList IniFileSnapshot::ReadSections() const
+{
+    return readSections(lines());
+}
+
+bool IniFileSnapshot::EraseSection(const QString&)
+{
+    failure_ = {fileName_, 0, WriteFailedReason()};
+    return false;
+}
+
+bool IniFileSnapshot::DeleteKey(const QString&, const QString&)
+{
+    failure_ = {fileName_, 0, WriteFailedReason()};
+    return false;
 }
 
 bool IniFile::CanOpenForWriting(const QString& fileName, TWriteFailure* why)
@@ -520,6 +1102,20 @@ QString UserTempDirectory(TWriteFailure* why)
     if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
         return refuse(errno);
     return dir + QLatin1Char('/');
+}
+
+bool MakeFolderPath(const QString& path)
+{
+    // A home folder that is missing (not mounted yet, a user without one) is
+    // not ours to make: it would be made with our rights and without what
+    // belongs in it.
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const bool belowHome = home != QLatin1String("/")
+        && (wanted == home || wanted.startsWith(home + QLatin1Char('/')));
+    if (belowHome && !QFileInfo(home).isDir())
+        return false;
+    return QDir().mkpath(wanted) && QFileInfo(wanted).isDir();
 }
 
 QString ResolveIniName(const QString& fileName)

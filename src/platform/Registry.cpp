@@ -65,14 +65,20 @@ QString Registry::NormalizeKey(const QString& key)
 
 bool Registry::hiveWritable() const
 {
-    const QString path = file_.FileName();
     failure_ = {};
-    if (hive_ != CurrentUser) {
-        failure_ = TWriteFailure::FromError(path, EACCES);
+    return HiveWritable(hive_, &failure_);
+}
+
+bool Registry::HiveWritable(Hive hive, TWriteFailure* why)
+{
+    const QString path = HiveFileName(hive);
+    if (hive != CurrentUser) {
+        if (why != nullptr)
+            *why = TWriteFailure::FromError(path, EACCES);
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return IniFile::CanOpenForWriting(path, &failure_);
+    MakeFolderPath(QFileInfo(path).absolutePath());
+    return IniFile::CanOpenForWriting(path, why);
 }
 
 bool Registry::KeyExists(const QString& key) const
@@ -272,6 +278,27 @@ bool RegistryIniFile::WriteString(const QString& section, const QString& key, co
     if (reg.OpenKey(keyOf(section), true) && reg.WriteString(key, value))
         return true;
     failure_ = reg.WriteFailure();
+    return false;
+}
+
+bool RegistryIniFile::WriteValues(const std::vector<TIniValue>& values)
+{
+    failure_ = {};
+    if (!writable_ || !Registry::HiveWritable(hive_, &failure_)) {
+        if (!failure_.Failed())
+            failure_ = {Registry::HiveFileName(hive_), 0, WriteFailedReason()};
+        return false;
+    }
+    // A value below a key that is not there yet makes the key, as opening it
+    // for writing would.
+    std::vector<TIniValue> below;
+    below.reserve(values.size());
+    for (const TIniValue& v : values)
+        below.push_back({keyOf(v.Section), v.Key, v.Value});
+    IniFile hive(Registry::HiveFileName(hive_));
+    if (hive.WriteValues(below))
+        return true;
+    failure_ = hive.WriteFailure();
     return false;
 }
 

@@ -59,6 +59,11 @@ public:
     // The hive file and the reason when the last change failed.
     TWriteFailure WriteFailure() const { return failure_; }
 
+    // Whether the hive's file can take changes (its folder is made when
+    // missing, the user's home folder never); when not, *why names the file
+    // and the reason. Creates no key.
+    static bool HiveWritable(Hive hive, TWriteFailure* why = nullptr);
+
 private:
     bool hiveWritable() const;
 
@@ -82,6 +87,8 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const override;
     bool WriteString(const QString& section, const QString& key, const QString& value) override;
+    // All values in one change of the hive file.
+    bool WriteValues(const std::vector<TIniValue>& values) override;
 
     bool SectionExists(const QString& section) const override;
     bool ValueExists(const QString& section, const QString& key) const override;

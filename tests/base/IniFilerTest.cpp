@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,43 +159,74 @@ TEST_F(IniFilerTest, WithoutAnyStoreWritesAreDropped)
     EXPECT_FALSE(reader.ReadBool(QStringLiteral("Einstellungen"), QStringLiteral("Grafik"), false));
 }
 
-// The program's INI file exists and can be read but not opened for writing:
-// reading uses it, writing goes to the registry. Permission bits do not stop
-// root, a running program does: nobody may open its file for writing (the
-// system answers "text file busy"), so the INI file here is a copy of a small
-// program with the settings appended, running while the stores are chosen.
+// The program's INI file exists and can be read but not opened for writing.
+// Permission bits do not stop root, a running program does: nobody may open
+// its file for writing (the system answers "text file busy"), so the INI file
+// here is a copy of a small program with the settings appended, running
+// while the stores are chosen.
+class RunningIniFile {
+public:
+    explicit RunningIniFile(const QString& path)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        EXPECT_FALSE(program.isEmpty());
+        EXPECT_TRUE(QFile::copy(program, path));
+        {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::Append));
+            f.write("\n[PATH]\r\nARCFILE=*.AGR\r\n");
+            f.flush();
+            // Saved long before anything this test writes.
+            f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+        }
+        EXPECT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        running_.start(path, {QStringLiteral("30")});
+        EXPECT_TRUE(running_.waitForStarted());
+        QFile probe(path);
+        EXPECT_FALSE(probe.open(QIODevice::ReadWrite)) << "the running program's file must refuse writing";
+    }
+    ~RunningIniFile()
+    {
+        running_.kill();
+        running_.waitForFinished();
+    }
+
+private:
+    QProcess running_;
+};
+
+// Reading uses it; writing goes to the registry, or to the temporary folder
+// when the registry takes nothing either, and the next reading finds the
+// settings where that save put them.
 TEST_F(IniFilerTest, ProgramIniFileThatRefusesWritesIsReadAndWritesGoToTheRegistry)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    ASSERT_FALSE(program.isEmpty());
-    ASSERT_TRUE(QFile::copy(program, iniPath()));
-    {
-        QFile f(iniPath());
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write("\n[PATH]\r\nARCFILE=*.AGR\r\n");
-    }
-    ASSERT_TRUE(QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    QProcess running;
-    running.start(iniPath(), {QStringLiteral("30")});
-    ASSERT_TRUE(running.waitForStarted());
-    {
-        QFile probe(iniPath());
-        ASSERT_FALSE(probe.open(QIODevice::ReadWrite)) << "the running program's file must refuse writing";
-    }
-    {
+    struct TCase {
+        const char* what;
+        bool registryWritable;
+        Kind writes;
+    };
+    for (const TCase& c : {TCase{"registry", true, Kind::Registry}, TCase{"no registry", false, Kind::TempIni}}) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(iniPath());
+        QFile::remove(tempIniPath());
+        EnvGuard registry("VALDRAN_REGISTRY_DIR", c.registryWritable ? sandbox.registryDir() : blocked(QStringLiteral("registry")));
+        const RunningIniFile running(iniPath());
+        {
+            const TIniFiler reader(QString(), QStringLiteral("Morvax"), QString(), false);
+            EXPECT_EQ(reader.StoreKind(), Kind::ProgramIni);
+            EXPECT_EQ(reader.ReadString(QStringLiteral("PATH"), QStringLiteral("ARCFILE"), {}), QStringLiteral("*.AGR"));
+            TIniFiler writer(QString(), QStringLiteral("Morvax"), QString(), true);
+            EXPECT_EQ(writer.StoreKind(), c.writes);
+            writer.WriteString(QStringLiteral("PATH"), QStringLiteral("ARCFILE"), QStringLiteral("*.AGW"));
+            writer.UpdateFile();
+            EXPECT_FALSE(writer.WriteFailure().Failed());
+        }
+        // The registry's marker, or the later save in the temporary folder,
+        // comes before the program's file that could not take it.
         const TIniFiler reader(QString(), QStringLiteral("Morvax"), QString(), false);
-        EXPECT_EQ(reader.StoreKind(), Kind::ProgramIni);
-        EXPECT_EQ(reader.ReadString(QStringLiteral("PATH"), QStringLiteral("ARCFILE"), {}), QStringLiteral("*.AGR"));
-        TIniFiler writer(QString(), QStringLiteral("Morvax"), QString(), true);
-        EXPECT_EQ(writer.StoreKind(), Kind::Registry);
-        writer.WriteString(QStringLiteral("PATH"), QStringLiteral("ARCFILE"), QStringLiteral("*.AGW"));
+        EXPECT_EQ(reader.StoreKind(), c.writes);
+        EXPECT_EQ(reader.ReadString(QStringLiteral("PATH"), QStringLiteral("ARCFILE"), {}), QStringLiteral("*.AGW"));
     }
-    // With the registry's marker written, reading finds the registry first.
-    const TIniFiler reader(QString(), QStringLiteral("Morvax"), QString(), false);
-    EXPECT_EQ(reader.StoreKind(), Kind::Registry);
-    EXPECT_EQ(reader.ReadString(QStringLiteral("PATH"), QStringLiteral("ARCFILE"), {}), QStringLiteral("*.AGW"));
-    running.kill();
-    running.waitForFinished();
 }
 
 // Two program instances writing into one INI file at the same time: every key
@@ -214,8 +246,10 @@ TEST_F(IniFilerTest, TwoProcessesWritingOneIniFileLoseNoKey)
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
             TIniFiler writer(QString(), QStringLiteral("Morvax"), QString(), true);
-            for (int i = 0; i < Keys; ++i)
+            for (int i = 0; i < Keys; ++i) {
                 writer.WriteString(QStringLiteral("Prozess%1").arg(c), QStringLiteral("Key%1").arg(i), QString::number(i));
+                writer.UpdateFile(); // each key a change of its own, to meet the other's
+            }
             ::_exit(writer.StoreKind() == Kind::ProgramIni ? 0 : 1);
         }
     }

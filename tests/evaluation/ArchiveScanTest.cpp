@@ -214,6 +214,23 @@ TEST_F(ArchiveScanTest, NothingFoundShowsMessageAndEmptiesTree)
     // Without the request no box is shown.
     EXPECT_FALSE(scanner_.ScanArchiveFiles(false));
     EXPECT_EQ(fakes_.messageBoxes.size(), 1u);
+
+    // Only a link to nowhere: both things in one box; in auto mode in none,
+    // or the unattended run would wait for a click.
+    const QTemporaryDir only;
+    const testsupport::ProgramLanguage german(true);
+    ASSERT_TRUE(QFile::link(only.path() + QStringLiteral("/nirgends"), only.path() + QStringLiteral("/Weg.AGR")));
+    state_.Settings.ArchivPfad = only.path() + QLatin1Char('/');
+    state_.Settings.DateiMaske = QStringLiteral("*.AGR");
+    EXPECT_FALSE(scanner_.ScanArchiveFiles(true));
+    ASSERT_EQ(fakes_.messageBoxes.size(), 2u);
+    EXPECT_EQ(fakes_.messageBoxes[1].Text,
+              QStringLiteral("Keine Daten in %1 gefunden!\n\nDiese Dateien in %1 können nicht gelesen werden:\n  Weg.AGR")
+                  .arg(state_.Settings.ArchivPfad));
+    state_.AutoMode = true;
+    EXPECT_FALSE(scanner_.ScanArchiveFiles(true));
+    EXPECT_FALSE(scanner_.ScanArchiveFiles(false));
+    EXPECT_EQ(fakes_.messageBoxes.size(), 2u);
 }
 
 TEST_F(ArchiveScanTest, FilesWithoutDeviceNumbersLeaveHeaderAndOneEmptyRow)

@@ -47,6 +47,18 @@ const testsupport::TTextRow<TEvaluationText> Expected[] = {
     {TEvaluationText::ReadEmpty, u"leer", u"empty"},
     {TEvaluationText::ReadPathNotFolder, u"ein Teil des Pfads ist kein Ordner", u"a part of the path is no folder"},
     {TEvaluationText::ReadSystemError, u"Systemfehler %1", u"system error %1"},
+    {TEvaluationText::SettingsKeptInTemporaryFolder,
+     u"Die Einstellungen können nicht an ihrem üblichen Ort gespeichert werden: %1. Sie werden im Ordner %2 gespeichert, der beim Neustart des Rechners geleert werden kann.",
+     u"The settings cannot be kept in their usual place: %1. They are kept in the folder %2, which may be emptied when the computer restarts."},
+    {TEvaluationText::ArchiveFolderUnreadable,
+     u"Das Archivverzeichnis %1 kann nicht gelesen werden (%2). Bitte wählen Sie ein anderes.",
+     u"The archive folder %1 cannot be read (%2). Please choose another one."},
+    {TEvaluationText::NoDisplaySet,
+     u"%1: keine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.",
+     u"%1: no display: neither DISPLAY nor WAYLAND_DISPLAY is set."},
+    {TEvaluationText::DisplayUnreachable,
+     u"%1: die Anzeige %2 ist nicht erreichbar.",
+     u"%1: cannot connect to the display %2."},
 };
 
 } // namespace

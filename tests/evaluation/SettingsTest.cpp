@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,7 +103,7 @@ TEST_F(SettingsTest, RoundTripKeepsEveryField)
     s.StatusDekodiert = true;
     s.GerKan = true;
     s.InstStat = false;
-    s.SortOno = true;
+    s.SortOno = false; // unlike GerKan, so neither can be saved from the other
     s.ZaehlerText = QStringLiteral("  [ZST_Diff] kWh; \"Grad\" °C  ");
     s.ZahlenFormat = QStringLiteral("####0.00");
     TViewState view;
@@ -369,4 +370,94 @@ TEST_F(SettingsTest, ASaveThatIsNotKeptNamesTheFileAndTheReason)
     failure = SaveSettings(state, view);
     EXPECT_EQ(failure.FileName, sandbox.root() + QStringLiteral("/file/bin/valdran.INI"));
     EXPECT_EQ(failure.Reason(), QStringLiteral("der Ordner existiert nicht, an seiner Stelle steht eine Datei"));
+}
+
+namespace {
+
+// Text as UTF-16 bytes of one byte order, without a mark.
+QByteArray Utf16(const QString& text, bool little)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+        out.append(little ? lo : hi);
+        out.append(little ? hi : lo);
+    }
+    return out;
+}
+
+} // namespace
+
+// A settings file saved as "Unicode" by a Windows editor is read, and saved
+// again in UTF-16 of its byte order; the user's own section stays byte for byte.
+TEST_F(SettingsTest, AUtf16SettingsFileIsReadAndSavedInUtf16)
+{
+    const QString own = QStringLiteral("[Eigenes]\r\nNotiz=Zähler in Łódź, 20 °C\r\n; Kommentar\r\n");
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "UTF-16 LE" : "UTF-16 BE");
+        const QByteArray mark = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        ASSERT_TRUE(writeIni(mark + Utf16(QStringLiteral("[Einstellungen]\r\nZahlenFormat=#.##\r\nZeit=2\r\n") + own, little)));
+        TEvaluationState state;
+        TViewState view;
+        LoadSettings(state, view, CounterText);
+        EXPECT_EQ(state.Settings.ZahlenFormat, QStringLiteral("#.##"));
+        EXPECT_EQ(view.Zeit, 2);
+
+        view.Zeit = 1;
+        EXPECT_FALSE(SaveSettings(state, view).Failed());
+        const QByteArray bytes = testsupport::readFile(iniPath());
+        EXPECT_TRUE(bytes.startsWith(mark + Utf16(QStringLiteral("[Einstellungen]\r\nZahlenFormat=#.##\r\nZeit=1\r\nKonvert=1\r\n"), little)));
+        EXPECT_TRUE(bytes.contains(Utf16(QStringLiteral("\r\n") + own, little)));
+        EXPECT_TRUE(bytes.endsWith(Utf16(QStringLiteral("[Auswertung]\r\nZST=") + CounterText + QStringLiteral("\r\n"), little)));
+        EXPECT_EQ(bytes.size() % 2, 0); // no single-byte line anywhere
+    }
+}
+
+// Closing puts the settings into the file in one change: a disk that fills
+// up half way keeps none of them, not the first few.
+TEST_F(SettingsTest, TheSettingsOfOneSaveGoIntoTheFileInOneChange)
+{
+    const QByteArray before = "[Eigenes]\r\nA=1\r\n";
+    ASSERT_TRUE(writeIni(before));
+    TEvaluationState state;
+    state.Settings.ArchivPfad = QStringLiteral("/srv/arc/");
+    platform::TWriteFailure failure;
+    {
+        // Room for the section header and the first key, not for more.
+        testsupport::TFullDisk full(before.size() + 30);
+        failure = SaveSettings(state, TViewState());
+    }
+    EXPECT_TRUE(failure.Failed());
+    EXPECT_EQ(testsupport::readFile(iniPath()), before);
+}
+
+// A home folder that is missing is never made; the settings go to the
+// temporary folder, the program says so at start, and the next start reads
+// them from there.
+TEST_F(SettingsTest, AMissingHomeFolderIsNeverMadeAndTheSettingsGoWhereTheyAreReadAgain)
+{
+    ASSERT_TRUE(testsupport::writeFile(sandbox.root() + QStringLiteral("/file"), "x"));
+    const QString missing = sandbox.root() + QStringLiteral("/nohome");
+    EnvGuard home2("HOME", missing);
+    EnvGuard config("XDG_CONFIG_HOME", QString());
+    EnvGuard registry("VALDRAN_REGISTRY_DIR", QString());
+    EnvGuard program("VALDRAN_PROGRAM_DIR", sandbox.root() + QStringLiteral("/file/bin"));
+    const testsupport::ProgramLanguage german(true);
+
+    TEvaluationState state;
+    TViewState view;
+    LoadSettings(state, view, CounterText);
+    EXPECT_EQ(SettingsPlaceNotice(),
+              QStringLiteral("Die Einstellungen können nicht an ihrem üblichen Ort gespeichert werden: "
+                             "%1/.config/valdran/HKEY_CURRENT_USER.ini (der Ordner existiert nicht). Sie werden im "
+                             "Ordner %2 gespeichert, der beim Neustart des Rechners geleert werden kann.")
+                  .arg(missing, sandbox.root() + QStringLiteral("/tmp/valdran-") + QString::number(::getuid())));
+    view.Zeit = 2;
+    EXPECT_FALSE(SaveSettings(state, view).Failed());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    TViewState next;
+    LoadSettings(state, next, CounterText);
+    EXPECT_EQ(next.Zeit, 2);
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }

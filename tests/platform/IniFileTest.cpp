@@ -69,6 +69,8 @@ TEST_F(IniFileTest, IntegersAndBooleans)
     EXPECT_EQ(platform::ParseProfileInteger(QStringLiteral("-2147483648"), 0), -2147483647 - 1);
     EXPECT_EQ(platform::ParseProfileInteger(QStringLiteral("2147483648"), 3), 3);
     EXPECT_EQ(platform::ParseProfileInteger(QStringLiteral("-"), 3), 3);
+    EXPECT_EQ(platform::ParseProfileInteger(QStringLiteral("$FFFFFFFF"), 0), -1); // a 32-bit constant wraps
+    EXPECT_EQ(platform::ParseProfileInteger(QStringLiteral("0x80000000"), 0), -2147483647 - 1);
 
     ASSERT_TRUE(ini.WriteBool(QStringLiteral("Neu"), QStringLiteral("An"), true));
     ASSERT_TRUE(ini.WriteBool(QStringLiteral("Neu"), QStringLiteral("Aus"), false));

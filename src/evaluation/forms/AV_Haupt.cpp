@@ -20,9 +20,12 @@
 #include "platform/Printer.h"
 #include "platform/Colors.h"
 #include "platform/DateTimeValue.h"
+#include "platform/DirectoryEntries.h"
 #include "platform/Hooks.h"
 #include "platform/LocaleInfo.h"
+#include "evaluation/EvaluationTexts.h"
 #include "platform/PlatformTexts.h"
+#include "platform/SafeFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -812,7 +815,19 @@ void TAV_HauptFormular::FormShow()
 {
     resizeBound_ = true;
     FormResize();
+    // Settings that would be lost at the next reboot: said once, at start,
+    // so the user can give the usual place back before anything is saved.
+    if (const QString notice = SettingsPlaceNotice(); !notice.isEmpty())
+        TellUser(state_, notice, platform::mb::Ok | platform::mb::IconInformation);
     if (!ScanArchiveFiles(false)) {
+        // An archive folder that cannot be read at all is named with the
+        // reason, not left for the user to guess from an empty tree.
+        if (const int error = platform::DirectoryReadError(state_.Settings.ArchivPfad); error != 0) {
+            TellUser(state_,
+                     EvaluationText(TEvaluationText::ArchiveFolderUnreadable)
+                         .arg(state_.Settings.ArchivPfad, platform::WriteFailureReason(error).Text()),
+                     platform::mb::Ok | platform::mb::IconExclamation);
+        }
         if (state_.AutoMode) {
             autoCloseTimer_ = new QTimer(this);
             autoCloseTimer_->setSingleShot(true);

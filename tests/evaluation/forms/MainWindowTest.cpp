@@ -32,8 +32,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -41,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -330,32 +333,63 @@ TEST_F(MainWindowTest, ClosingWhileBusyIsRefusedWithABeep)
 
 TEST_F(MainWindowTest, AutoModeWithNothingFoundClosesAfterHalfASecondWithoutADialog)
 {
-    Start({QStringLiteral("AUTO"), emptyDir + QStringLiteral("*.AG?")});
-    EXPECT_TRUE(window->State().AutoMode);
-    ASSERT_NE(window->AutoCloseTimer(), nullptr);
-    // The half second is the timer's, not measured here: a loaded machine
-    // may take longer than that to get from the start to this line.
-    EXPECT_TRUE(window->AutoCloseTimer()->isSingleShot());
-    EXPECT_EQ(window->AutoCloseTimer()->interval(), 500);
-    QElapsedTimer clock;
-    clock.start();
-    while (window->isVisible() && clock.elapsed() < 10000)
-        QTest::qWait(20);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(hooks.directoryRequests.empty());
-    EXPECT_TRUE(hooks.messageBoxes.empty());
-    EXPECT_TRUE(hooks.kindMessages.empty());
+    // An empty folder, one that holds only a link to nowhere, one that is not there.
+    const QString linkDir = sandbox.root() + QStringLiteral("/nurlink/");
+    QDir().mkpath(linkDir);
+    ASSERT_TRUE(QFile::link(linkDir + QStringLiteral("nirgends"), linkDir + QStringLiteral("Weg.AGR")));
+    for (const QString& dir : {emptyDir, linkDir, sandbox.root() + QStringLiteral("/fehlt/")}) {
+        SCOPED_TRACE(dir.toStdString());
+        window.reset();
+        Start({QStringLiteral("AUTO"), dir + QStringLiteral("*.AG?")});
+        EXPECT_TRUE(window->State().AutoMode);
+        ASSERT_NE(window->AutoCloseTimer(), nullptr);
+        // The half second is the timer's, not measured here: a loaded machine
+        // may take longer than that to get from the start to this line.
+        EXPECT_TRUE(window->AutoCloseTimer()->isSingleShot());
+        EXPECT_EQ(window->AutoCloseTimer()->interval(), 500);
+        QElapsedTimer clock;
+        clock.start();
+        while (window->isVisible() && clock.elapsed() < 10000)
+            QTest::qWait(20);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(hooks.directoryRequests.empty());
+        EXPECT_TRUE(hooks.messageBoxes.empty());
+        EXPECT_TRUE(hooks.kindMessages.empty());
+    }
 }
 
 TEST_F(MainWindowTest, NothingFoundWithoutAutoModeAsksForADirectory)
 {
-    StoreArchivePath(emptyDir);
     WriteArchives();
-    hooks.directoryAnswers.push_back({true, archiveDir.chopped(1)});
-    Start();
-    ASSERT_EQ(hooks.directoryRequests.size(), 1u);
-    EXPECT_EQ(window->State().Settings.ArchivPfad, archiveDir);
-    EXPECT_TRUE(DeviceEntry(0).isValid());
+    ASSERT_TRUE(testsupport::writeFile(sandbox.root() + QStringLiteral("/datei"), "x"));
+    struct TCase {
+        QString stored;
+        QString said; // before the directory dialog
+    };
+    const QString tail = QStringLiteral(". Bitte wählen Sie ein anderes.");
+    const QString missing = sandbox.root() + QStringLiteral("/fehlt/");
+    const QString belowFile = sandbox.root() + QStringLiteral("/datei/arc/");
+    for (const TCase& c : {TCase{emptyDir, QString()},
+                           TCase{missing, QStringLiteral("Das Archivverzeichnis %1 kann nicht gelesen werden "
+                                                         "(der Ordner existiert nicht)").arg(missing) + tail},
+                           TCase{belowFile, QStringLiteral("Das Archivverzeichnis %1 kann nicht gelesen werden (der "
+                                                           "Ordner existiert nicht, an seiner Stelle steht eine Datei)")
+                                                .arg(belowFile) + tail}}) {
+        SCOPED_TRACE(c.stored.toStdString());
+        window.reset();
+        hooks.messageBoxes.clear();
+        hooks.directoryRequests.clear();
+        StoreArchivePath(c.stored);
+        hooks.directoryAnswers.push_back({true, archiveDir.chopped(1)});
+        Start();
+        ASSERT_EQ(hooks.directoryRequests.size(), 1u);
+        ASSERT_EQ(hooks.messageBoxes.size(), c.said.isEmpty() ? 0u : 1u);
+        if (!c.said.isEmpty()) {
+            EXPECT_EQ(hooks.messageBoxes[0].Text, c.said);
+        }
+        EXPECT_EQ(window->State().Settings.ArchivPfad, archiveDir);
+        EXPECT_TRUE(DeviceEntry(0).isValid());
+    }
 }
 
 TEST_F(MainWindowTest, SettingsAreSavedOnCloseAndRestoredOnTheNextStart)
@@ -463,6 +497,43 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedOnCloseAreReportedOnce)
                                               + QStringLiteral(" (kein Speicherplatz mehr auf dem Datenträger) aufgetreten."));
     EXPECT_EQ(hooks.kindMessages[0].Kind, 2);
     EXPECT_EQ(testsupport::readFile(IniPath()), before);
+}
+
+// Settings that only the temporary folder can take are announced once, at
+// start, with that folder; they are saved there and read from there at the
+// next start.
+TEST_F(MainWindowTest, SettingsKeptInTheTemporaryFolderAreAnnouncedOnceAtStart)
+{
+    WriteArchives();
+    ASSERT_TRUE(testsupport::writeFile(sandbox.windowsDir() + QStringLiteral("Kelvor.ini"),
+                                       "[PATH]\r\nARCPATH=" + archiveDir.toUtf8() + "\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(sandbox.root() + QStringLiteral("/datei"), "x"));
+    QDir().mkpath(sandbox.root() + QStringLiteral("/tmp"));
+    const testsupport::EnvGuard program("VALDRAN_PROGRAM_DIR", sandbox.root() + QStringLiteral("/datei/bin"));
+    const testsupport::EnvGuard registry("VALDRAN_REGISTRY_DIR", sandbox.root() + QStringLiteral("/datei/reg"));
+    const testsupport::EnvGuard temp("TMPDIR", sandbox.root() + QStringLiteral("/tmp"));
+    const QString said = QStringLiteral("Die Einstellungen können nicht an ihrem üblichen Ort gespeichert werden: %1 (der "
+                                        "Ordner existiert nicht, an seiner Stelle steht eine Datei). Sie werden im Ordner "
+                                        "%2 gespeichert, der beim Neustart des Rechners geleert werden kann.")
+                             .arg(sandbox.root() + QStringLiteral("/datei/reg/HKEY_CURRENT_USER.ini"),
+                                  sandbox.root() + QStringLiteral("/tmp/valdran-") + QString::number(::getuid()));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        hooks.messageBoxes.clear();
+        Start();
+        EXPECT_TRUE(DeviceEntry(0).isValid());
+        EXPECT_EQ(window->Grafik_Schalter->isChecked(), start == 1); // as the first run left it
+        QTest::mouseClick(window->Aktualisieren_Knopf, Qt::LeftButton);
+        ASSERT_EQ(hooks.messageBoxes.size(), 1u);
+        EXPECT_EQ(hooks.messageBoxes[0].Text, said);
+        window->Grafik_Schalter->setChecked(start == 0);
+        ASSERT_TRUE(window->close());
+        hooks.kindMessages.clear();
+        window.reset();
+        EXPECT_TRUE(hooks.kindMessages.empty()); // saved
+    }
+    EXPECT_TRUE(testsupport::readFile(sandbox.root() + QStringLiteral("/tmp/valdran-") + QString::number(::getuid())
+                                      + QStringLiteral("/valdran.INI")).contains("Grafik=0"));
 }
 
 TEST_F(MainWindowTest, SpecialEventRowsAreYellowAlsoWhenSelected)
@@ -1099,3 +1170,69 @@ TEST_F(MainWindowTest, SortColumnHeaderIsPaintedBoldOnEveryRepaint)
 }
 
 } // namespace
+
+// The program itself, started as a user or a script starts it: without a
+// display it says so in one line of its own and ends with status 1 (not Qt's
+// abort); an unattended AUTO run over a folder that holds only a link to
+// nowhere ends by itself, with no box waiting for a click.
+TEST(ProgramStart, EndsByItselfWithoutADisplayAndInAnUnattendedRun)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("prog")));
+    QDir().mkpath(dir.filePath(QStringLiteral("home")));
+    QDir().mkpath(dir.filePath(QStringLiteral("arc")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nirgends")), dir.filePath(QStringLiteral("arc/Weg.AGR"))));
+    struct TCase {
+        const char* what;
+        QString platform; // empty: none chosen
+        QString display;  // empty: no DISPLAY
+        QString language;
+        int status;
+        QByteArray said;  // on the standard error output, whole
+    };
+    const TCase cases[] = {
+        {"no display, German", QString(), QString(), QStringLiteral("de_DE.UTF-8"), 1,
+         "valdran: keine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.\n"},
+        {"no display, English", QStringLiteral("xcb"), QString(), QStringLiteral("C"), 1,
+         "valdran: no display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"},
+        {"a display nobody serves", QStringLiteral("xcb"), QStringLiteral(":97"), QStringLiteral("C"), 1,
+         "valdran: cannot connect to the display :97.\n"},
+        {"offscreen, AUTO", QStringLiteral("offscreen"), QString(), QStringLiteral("C"), 0, QByteArray()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        if (!c.platform.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), c.platform);
+        if (!c.display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), c.display);
+        env.insert(QStringLiteral("LANG"), c.language);
+        env.insert(QStringLiteral("LC_ALL"), c.language);
+        env.insert(QStringLiteral("VALDRAN_PROGRAM_DIR"), dir.filePath(QStringLiteral("prog")));
+        env.insert(QStringLiteral("VALDRAN_REGISTRY_DIR"), dir.filePath(QStringLiteral("reg")));
+        env.insert(QStringLiteral("VALDRAN_WINDOWS_DIR"), dir.filePath(QStringLiteral("prog")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VALDRAN_PROGRAM_BINARY),
+                      {QStringLiteral("AUTO"), dir.filePath(QStringLiteral("arc")) + QStringLiteral("/*.AGR")});
+        ASSERT_TRUE(program.waitForStarted());
+        const bool ended = program.waitForFinished(60000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        const QByteArray err = program.readAllStandardError();
+        ASSERT_TRUE(ended) << "did not end by itself: " << err.toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.status);
+        if (c.status != 0) {
+            EXPECT_EQ(err, c.said);
+        } else { // what a box would have said goes to the run's log
+            EXPECT_TRUE(err.contains("Weg.AGR")) << err.toStdString();
+        }
+    }
+}

@@ -1,0 +1,153 @@
+// Start and close with a large settings file: the settings are read when the
+// program starts and saved when it closes. Beside it the baseline, one read
+// and one safe write of the same file, which is what start and close should
+// cost. A table of the figure beside its goal ends the run.
+#include "evaluation/EvaluationState.h"
+#include "evaluation/Settings.h"
+#include "platform/SafeFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr qsizetype FileBytes = 6 * 1024 * 1024;
+// Start and close within this many times one read and one write of the file.
+constexpr double GoalRatio = 2.0;
+
+// A program folder of its own with a settings file of FileBytes: the
+// program's sections and many sections of the user's own (as other programs
+// and users leave them in a shared INI file).
+class TLargeSettings {
+public:
+    TLargeSettings()
+    {
+        for (const char* sub : {"prog", "reg", "home", "config", "tmp"})
+            QDir().mkpath(dir_.filePath(QString::fromLatin1(sub)));
+        qputenv("VALDRAN_PROGRAM_DIR", dir_.filePath(QStringLiteral("prog")).toLocal8Bit());
+        qputenv("VALDRAN_REGISTRY_DIR", dir_.filePath(QStringLiteral("reg")).toLocal8Bit());
+        qputenv("VALDRAN_WINDOWS_DIR", dir_.filePath(QStringLiteral("prog")).toLocal8Bit());
+        qputenv("HOME", dir_.filePath(QStringLiteral("home")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("TMPDIR", dir_.filePath(QStringLiteral("tmp")).toLocal8Bit());
+        QByteArray bytes = "[Einstellungen]\r\nZeit=1\r\nZahlenFormat=#.##\r\n[PATH]\r\nARCPATH="
+            + dir_.filePath(QStringLiteral("home")).toLocal8Bit() + "/\r\n";
+        for (int section = 0; bytes.size() < FileBytes; ++section) {
+            bytes += "[Fremd" + QByteArray::number(section) + "]\r\n";
+            for (int key = 0; key < 20; ++key)
+                bytes += "Eintrag" + QByteArray::number(key) + " = Wert " + QByteArray::number(section * 20 + key)
+                    + " f\xFCr Z\xE4hler \xB0" "C\r\n"; // Windows-1252, as the program writes
+        }
+        file_ = dir_.filePath(QStringLiteral("prog/valdran.INI"));
+        QFile f(file_);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+    const QString& File() const { return file_; }
+    QString Copy() const { return dir_.filePath(QStringLiteral("prog/copy.INI")); }
+
+private:
+    QTemporaryDir dir_;
+    QString file_;
+};
+
+TLargeSettings& Settings()
+{
+    static TLargeSettings settings;
+    return settings;
+}
+
+// What start and close should cost: the file read once and written once,
+// whole, through the safe write.
+void BM_Baseline_ReadAndWriteSettingsFile(benchmark::State& st)
+{
+    const QString copy = Settings().Copy();
+    for (auto _ : st) {
+        QFile f(Settings().File());
+        if (!f.open(QIODevice::ReadOnly)) {
+            st.SkipWithError("the settings file cannot be read");
+            return;
+        }
+        const QByteArray bytes = f.readAll();
+        if (!platform::WriteWholeFile(copy, bytes)) {
+            st.SkipWithError("the copy cannot be written");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_Baseline_ReadAndWriteSettingsFile)->Unit(benchmark::kMillisecond);
+
+// Start and close: the settings loaded, one of them changed, all saved.
+void BM_StartAndCloseWithLargeSettingsFile(benchmark::State& st)
+{
+    int round = 0;
+    for (auto _ : st) {
+        TEvaluationState state;
+        TViewState view;
+        LoadSettings(state, view, QStringLiteral("[ZST_Diff]"));
+        view.Zeit = (++round) % 3;
+        if (SaveSettings(state, view).Failed()) {
+            st.SkipWithError("the settings were not saved");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartAndCloseWithLargeSettingsFile)->Unit(benchmark::kMillisecond);
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+void PrintSummary(const CollectingReporter& reporter)
+{
+    const auto& s = reporter.seconds;
+    std::printf("\n%-52s %12s %12s  %-10s %s\n", "Settings file of 6 MB", "figure", "baseline", "goal", "");
+    std::printf("%s\n", std::string(100, '-').c_str());
+    const auto start = s.find("BM_StartAndCloseWithLargeSettingsFile");
+    const auto base = s.find("BM_Baseline_ReadAndWriteSettingsFile");
+    if (start == s.end() || base == s.end() || base->second <= 0) {
+        std::printf("%-52s %12s %12s  %-10s %s\n", "Start and close (settings read and saved)", "-", "-", "", "NOT MET (not run)");
+        return;
+    }
+    const double ratio = start->second / base->second;
+    char figure[32], baseline[32], goal[32];
+    std::snprintf(figure, sizeof figure, "%.1f ms", start->second * 1e3);
+    std::snprintf(baseline, sizeof baseline, "%.1f ms", base->second * 1e3);
+    std::snprintf(goal, sizeof goal, "< %.1fx", GoalRatio);
+    std::printf("%-52s %12s %12s  %-10s %s\n", "Start and close (settings read and saved)", figure, baseline, goal, "");
+    std::printf("%-52s %11.2fx %12s  %-10s %s\n", "  as a multiple of one read and one write of the file", ratio, "", goal,
+                ratio < GoalRatio ? "met" : "NOT MET");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Settings();
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PrintSummary(reporter);
+    return 0;
+}
