@@ -336,8 +336,6 @@ TEST_F(BadInputTest, FilesThatGiveNoDeviceAreNamedOnceAtTheEndOfTheScan)
 
 TEST_F(BadInputTest, FileCutInTheMiddleOfALineKeepsEveryCompleteLine)
 {
-    // The note is read in English, whatever the desktop's language.
-    const testsupport::ProgramLanguage language(false);
     QByteArray bytes = ArchiveText(QStringLiteral("0012345"), kNames, kUnits, GoodLines());
     // The fifth line stops inside its value; the file has no line end.
     bytes += "5\t01.01.2004 01:15:00\t00001";
