@@ -922,9 +922,8 @@ void TEvaluator::EvaluateDataLine(QStringView line)
                 if (row == MergedRow) {
                     NoteJoinedRow(CurrentRow, seconds);
                 } else {
-                    PutFlag(row, false);
+                    PutRowStart(row, t);
                     SetRowKey(row, SortKeyNumber(seconds), QStringView());
-                    PutDateText(t, showTime_, row + 1);
                 }
             } else {
                 if ((mode == 0 && special) || (mode == 2 && !special))
@@ -1062,9 +1061,33 @@ void TEvaluator::GrowNumbers(std::vector<double>& numbers, std::size_t row)
     numbers.resize(std::max(row + 1, 2 * numbers.size()), NoNumber);
 }
 
+void TEvaluator::PutRowStart(int row, DateTimeValue t)
+{
+    // The flag, the (empty) key and the date of a new ordinary row go into
+    // the table in one step: the row is made with all three at once.
+    char16_t buf[2 + platform::LocaleFormats::DateTextCapacity];
+    buf[0] = u'0';
+    const int n = showTime_ ? formats_->FormatDateTimeTo(t, dateCache_, buf + 1)
+                            : formats_->FormatDateTo(t, dateCache_, buf + 1);
+    if (n < 0) {
+        PutFlag(row, false);
+        PutDateText(t, showTime_, row + 1);
+        return;
+    }
+    static_assert(KeyColumn == FlagColumn + 1 && DateColumn == FlagColumn + 2);
+    const uint32_t sizes[3] = {1, 0, uint32_t(n)};
+    table_.SetCells(row + 1, FlagColumn, buf, sizes, 3);
+    NoteRowSpecial(row, false);
+}
+
 void TEvaluator::PutFlag(int row, bool special)
 {
     table_.SetCell(FlagText(special), row + 1, FlagColumn);
+    NoteRowSpecial(row, special);
+}
+
+void TEvaluator::NoteRowSpecial(int row, bool special)
+{
     if (numbersKept_ && row >= 0) {
         table_.Grid().SetRowObject(row, quintptr(row) + 1);
         if (std::size_t(row) >= rowSpecial_.size())

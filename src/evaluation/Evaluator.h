@@ -255,6 +255,10 @@ private:
     static void GrowNumbers(std::vector<double>& numbers, std::size_t row);
     // Writes the special-event marker of a row (0-based grid row).
     void PutFlag(int row, bool special);
+    // The flag, key and date cells of a new ordinary row (0-based grid row).
+    void PutRowStart(int row, platform::DateTimeValue t);
+    // Which fill row a table row came from, and whether it is a special event.
+    void NoteRowSpecial(int row, bool special);
     // Writes the date text of a row (with the time when withTime is set).
     void PutDateText(platform::DateTimeValue t, bool withTime, int gridRow);
     // The sort key of a row: the number of its time stamp's key text and the

@@ -102,6 +102,23 @@ public:
         return true;
     }
     bool SetCell(const QString& text, int row, int col) { return SetCell(QStringView(text), row, col); }
+    // SetCell of Texts[k] into column Col + k of Row, for k from 0 on, in
+    // one step (see TStringGridModel::SetCells); the same answer as the last
+    // of those SetCell calls would give.
+    bool SetCells(int row, int col, const char16_t* chars, const uint32_t* sizes, std::size_t count)
+    {
+        if (count == 0 || row < 1 || col < 0)
+            return true;
+        const int last = col + int(count) - 1;
+        if (row > MaxTableRows || last >= platform::MaxGridCount)
+            return false;
+        if (grid_.ColCount() <= last)
+            grid_.SetColCount(last + 1);
+        for (std::size_t k = 0; k < count; ++k)
+            WidenColumnFor(col + int(k), qsizetype(sizes[k]));
+        grid_.SetCells(col, row - 1, chars, sizes, count);
+        return true;
+    }
     // SetCell of a text made in place (see TStringGridModel::
     // AppendCellInPlace) when the cell is the next one of a row with room
     // for maxSize characters in a column that exists; false, with nothing
@@ -193,7 +210,7 @@ public:
     // Width a column needs for text in the table font (never below 0).
     int TextColumnWidth(QStringView text) const { return TextColumnWidth(text.size()); }
     // Column col at least as wide as a text of length characters needs.
-    void WidenColumnFor(int col, qsizetype length)
+    VALDRAN_CHARS_INLINE void WidenColumnFor(int col, qsizetype length)
     {
         const int width = TextColumnWidth(length);
         if (width > grid_.ColWidth(col))

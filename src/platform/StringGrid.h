@@ -235,6 +235,36 @@ public:
         Edited();
         return true;
     }
+    // Cells firstCol .. firstCol + count - 1 of row: cell firstCol + k gets
+    // sizes[k] characters of chars, following those of the cells before it.
+    // The same as SetCell of each in turn; a fill's new row (the one after
+    // the last stored) is made with all of them in one step.
+    void SetCells(int firstCol, int row, const char16_t* chars, const uint32_t* sizes, std::size_t count)
+    {
+        CheckIndex(row, "row");
+        CheckIndex(firstCol, "column");
+        if (count == 0)
+            return;
+        CheckIndex(firstCol + int(std::min<std::size_t>(count, std::size_t(MaxGridCount))) - 1, "column");
+        std::size_t done = 0;
+        if (std::size_t(row) == rows_.size() && sizes[0] > 0 && sizes[0] <= TRow::MaxChars()) {
+            StartRow(std::size_t(firstCol), QStringView(chars, qsizetype(sizes[0])));
+            TRow& r = rows_.back();
+            if (r.TryAppendCells(std::size_t(firstCol) + 1, chars + sizes[0], sizes + 1, count - 1)) {
+                rowCharsHint_ = r.CharCount();
+                rowCellsHint_ = r.CellCount();
+                Edited();
+                return;
+            }
+            done = 1;
+        }
+        const char16_t* text = chars;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k >= done)
+                SetCell(firstCol + int(k), row, QStringView(text, qsizetype(sizes[k])));
+            text += sizes[k];
+        }
+    }
     // Asks the processor to fetch, ahead of time, what appending to the rows
     // after row will touch: a walk down the rows that writes one cell into
     // each (a merge of many devices, the difference columns) waits for

@@ -334,6 +334,23 @@ TEST(StringGridModel, CellsWrittenInAnyOrderReadBackAsWritten)
             text = QString(int(next(20)), QChar(u'a' + char16_t(next(26))));
         if (next(10) == 0 && stored > 0)
             text = g.Cell(int(next(uint32_t(stored))), r) + QStringLiteral("+"); // from the row itself
+        if (next(12) == 0) {
+            // Three cells side by side in one step, some of them empty, as
+            // an evaluation starts its rows.
+            const int first = std::min(c, cols - 3);
+            QString chars;
+            uint32_t sizes[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                const QString cell = k == 0 ? text : QString(int(next(3)) * int(next(6)), QChar(u'A' + char16_t(k)));
+                chars += cell;
+                sizes[k] = uint32_t(cell.size());
+                model[std::size_t(r)][std::size_t(first + k)] = cell;
+            }
+            g.SetCells(first, r, reinterpret_cast<const char16_t*>(chars.utf16()), sizes, 3);
+            for (int k = 0; k < cols; ++k)
+                ASSERT_EQ(g.Cell(k, r), model[std::size_t(r)][std::size_t(k)]) << step << ' ' << r << ' ' << k;
+            continue;
+        }
         if (next(10) == 0 && stored > 0) {
             const int from = int(next(uint32_t(stored)));
             g.SetCell(c, r, g.CellView(from, r));
