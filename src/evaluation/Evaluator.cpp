@@ -677,9 +677,16 @@ void TEvaluator::EndOfHeader()
         for (const TFieldPlan& p : plan_)
             if (p.mode != TFieldMode::Hidden && std::size_t(ColumnOffset + p.column) >= cellNumbers_.size())
                 cellNumbers_.resize(std::size_t(ColumnOffset + p.column) + 1);
+        // All values take about a row per quarter hour of the period: room
+        // for those at once, instead of growing step by step.
+        const std::size_t expected = view_.ViewMode == 0
+            ? std::min(slotHead_.size() + std::size_t(RowCount) + 1, std::size_t(MaxRowIndex) + 1)
+            : 0;
         for (TFieldPlan& p : plan_)
-            if (p.mode != TFieldMode::Hidden)
+            if (p.mode != TFieldMode::Hidden) {
                 p.numbers = &cellNumbers_[std::size_t(ColumnOffset + p.column)];
+                p.numbers->reserve(expected);
+            }
     }
     // Rows make room for the difference columns the finish adds (one per
     // value column, after the key column went) when they are made. A group
@@ -1058,7 +1065,8 @@ void TEvaluator::WriteField(int index, QStringView field, bool last)
 
 void TEvaluator::GrowNumbers(std::vector<double>& numbers, std::size_t row)
 {
-    numbers.resize(std::max(row + 1, 2 * numbers.size()), NoNumber);
+    // The room reserved is filled at once.
+    numbers.resize(std::max({row + 1, 2 * numbers.size(), numbers.capacity()}), NoNumber);
 }
 
 void TEvaluator::PutRowStart(int row, DateTimeValue t)
