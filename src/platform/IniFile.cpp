@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/CharCopy.h"
 #include "platform/PlatformTexts.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +222,42 @@ QString encodeValue(const QString& value)
     return quote ? QLatin1Char('"') + v + QLatin1Char('"') : v;
 }
 
+// A settings file holds many short lines: the bytes are looked at sixteen at
+// a time, not one by one and not with a call of the library per line.
+
+// The first CR or LF at or after i, or n.
+qsizetype NextLineEnd(const char* p, qsizetype n, qsizetype i)
+{
+#ifdef VALDRAN_CHARS_SSE2
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned ends = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (ends != 0)
+            return i + std::countr_zero(ends);
+    }
+#endif
+    while (i < n && p[i] != '\r' && p[i] != '\n')
+        ++i;
+    return i;
+}
+
+// The first byte of 0x80 and above in [p, end), or end.
+const char* FirstHighByte(const char* p, const char* end)
+{
+#ifdef VALDRAN_CHARS_SSE2
+    for (; end - p >= 16; p += 16) {
+        const unsigned high = unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+        if (high != 0)
+            return p + std::countr_zero(high);
+    }
+#endif
+    while (p < end && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    return p;
+}
+
 // The text of an INI file as it lies on disk. Its lines are found at once
 // (CR LF, a lone LF and a lone CR each end one: files from old editors end
 // their lines with CR alone), but a line is decoded only when it is asked for,
@@ -297,7 +335,7 @@ public:
             return false;
         const char* p = bytes_.constData() + s.Begin;
         const char* end = bytes_.constData() + s.End;
-        const char* high = std::find_if(p, end, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        const char* high = FirstHighByte(p, end);
         return high == end || !IsValidUtf8(high, std::size_t(end - high)); // ASCII before it
     }
     // Lines first..last (StaysAsItCame each) as they came.
@@ -370,13 +408,7 @@ private:
     };
 
     // The end of the line that starts at start: the first CR or LF, or n.
-    static qsizetype lineEnd(const char* p, qsizetype n, qsizetype start)
-    {
-        const void* lf = std::memchr(p + start, '\n', std::size_t(n - start));
-        const qsizetype limit = lf != nullptr ? static_cast<const char*>(lf) - p : n;
-        const void* cr = std::memchr(p + start, '\r', std::size_t(limit - start));
-        return cr != nullptr ? static_cast<const char*>(cr) - p : limit;
-    }
+    static qsizetype lineEnd(const char* p, qsizetype n, qsizetype start) { return NextLineEnd(p, n, start); }
     static qsizetype lineEnd(const char16_t* p, qsizetype n, qsizetype start)
     {
         qsizetype end = start;
@@ -389,6 +421,7 @@ private:
     template <typename Char>
     void split(const Char* p, qsizetype n, qsizetype start)
     {
+        spans_.reserve(std::size_t((n - start) / 32 + 1));
         while (start < n) {
             qsizetype end = lineEnd(p, n, start);
             const bool crlf = end + 1 < n && p[end] == Char('\r') && p[end + 1] == Char('\n');
