@@ -243,6 +243,17 @@ qsizetype NextLineEnd(const char* p, qsizetype n, qsizetype i)
     return i;
 }
 
+// Whether the bytes from the first one of 0x80 and above to the end of its
+// line are no UTF-8. Text in Windows-1252 ("f\xFCr") shows that at its first
+// letter; only what may be UTF-8 is checked to the end.
+bool NotUtf8From(const char* high, const char* end)
+{
+    const auto lead = static_cast<unsigned char>(*high);
+    if (lead < 0xC2 || lead > 0xF4 || end - high < 2 || (static_cast<unsigned char>(high[1]) & 0xC0) != 0x80)
+        return true;
+    return !IsValidUtf8(high, std::size_t(end - high));
+}
+
 // The first byte of 0x80 and above in [p, end), or end.
 const char* FirstHighByte(const char* p, const char* end)
 {
@@ -336,7 +347,7 @@ public:
         const char* p = bytes_.constData() + s.Begin;
         const char* end = bytes_.constData() + s.End;
         const char* high = FirstHighByte(p, end);
-        return high == end || !IsValidUtf8(high, std::size_t(end - high)); // ASCII before it
+        return high == end || NotUtf8From(high, end); // ASCII before it
     }
     // Lines first..last (StaysAsItCame each) as they came.
     void AppendAsTheyCame(int first, int last, QByteArray& out) const
@@ -426,7 +437,9 @@ private:
             qsizetype end = lineEnd(p, n, start);
             const bool crlf = end + 1 < n && p[end] == Char('\r') && p[end + 1] == Char('\n');
             spans_.push_back({start, end, crlf});
-            if (IsSection(int(spans_.size()) - 1))
+            // Most lines begin with a letter: no header, and nothing to decode.
+            const auto first = start < end ? unsigned(std::make_unsigned_t<Char>(p[start])) : 0u;
+            if ((first == '[' || first <= ' ' || first >= 0x80) && IsSection(int(spans_.size()) - 1))
                 headers_.push_back(int(spans_.size()) - 1);
             start = end + (crlf ? 2 : 1);
         }
