@@ -350,10 +350,10 @@ public:
         return high == end || NotUtf8From(high, end); // ASCII before it
     }
     // Lines first..last (StaysAsItCame each) as they came.
-    void AppendAsTheyCame(int first, int last, QByteArray& out) const
+    QByteArrayView AsTheyCame(int first, int last) const
     {
         const qsizetype begin = spans_[std::size_t(first)].Begin;
-        out.append(bytes_.constData() + begin, spans_[std::size_t(last)].End + 2 - begin);
+        return QByteArrayView(bytes_.constData() + begin, spans_[std::size_t(last)].End + 2 - begin);
     }
 
     // The first character after the '[' of a section's header and the
@@ -408,8 +408,6 @@ public:
             put(0xFEFF, out);
         return out;
     }
-
-    qsizetype Size() const { return encoding_ == TEncoding::Lines ? bytes_.size() : 2 * units_.size() + 2; }
 
 private:
     struct TSpan {
@@ -577,47 +575,75 @@ public:
 
     bool Changed() const { return !replaced_.isEmpty() || !added_.isEmpty(); }
 
-    QByteArray Result() const
+    // Writes the changed file. The lines nobody changed go from the reading
+    // straight into the file, a run at a time; only the others are built in a
+    // small buffer. False at the first write that failed.
+    bool WriteTo(SafeFile& file) const
     {
+        constexpr qsizetype Direct = 64 * 1024;
         QByteArray out = lines_.Beginning();
-        out.reserve(lines_.Size() + 4096);
-        int run = -1; // the first of the lines that go as they came, not yet written
-        auto endRun = [&](int i) {
-            if (run >= 0)
-                lines_.AppendAsTheyCame(run, i - 1, out);
-            run = -1;
+        bool written = true;
+        auto flush = [&] {
+            written = written && file.Write(out);
+            out.clear();
         };
-        const QList<int> keys = replaced_.keys();
-        std::vector<int> replaced(keys.cbegin(), keys.cend());
-        std::sort(replaced.begin(), replaced.end());
-        auto nextReplaced = replaced.cbegin();
-        auto nextInserted = inserted_.cbegin();
-        for (int i = 0; i <= lines_.Count(); ++i) {
-            if (nextInserted != inserted_.cend() && nextInserted->first == i) {
-                endRun(i);
-                for (const QString& line : nextInserted->second)
-                    lines_.AppendText(line, out);
-                ++nextInserted;
-            }
-            if (i == lines_.Count())
-                break;
-            if (nextReplaced != replaced.cend() && *nextReplaced == i) {
-                endRun(i);
-                lines_.AppendText(replaced_.value(i), out);
-                ++nextReplaced;
-            } else if (lines_.StaysAsItCame(i)) {
-                if (run < 0)
-                    run = i;
+        auto emitRun = [&](int first, int last) {
+            const QByteArrayView run = lines_.AsTheyCame(first, last);
+            if (run.size() < Direct) {
+                out.append(run);
             } else {
-                endRun(i);
+                flush();
+                written = written && file.Write(run.data(), run.size());
+            }
+        };
+        // Lines a..b-1 of the file, none of them changed.
+        auto unchanged = [&](int a, int b) {
+            int run = -1; // the first of the lines that go as they came, not yet written
+            for (int i = a; i < b; ++i) {
+                if (lines_.StaysAsItCame(i)) {
+                    if (run < 0)
+                        run = i;
+                    continue;
+                }
+                if (run >= 0)
+                    emitRun(run, i - 1);
+                run = -1;
                 lines_.AppendUnchanged(i, out);
             }
+            if (run >= 0)
+                emitRun(run, b - 1);
+            if (out.size() >= Direct)
+                flush();
+        };
+
+        // The lines where something changes, in file order; a line may have
+        // new keys before it and be replaced itself.
+        std::vector<int> marks;
+        for (auto it = replaced_.cbegin(); it != replaced_.cend(); ++it)
+            marks.push_back(it.key());
+        for (const auto& insert : inserted_)
+            marks.push_back(insert.first);
+        std::sort(marks.begin(), marks.end());
+        marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+
+        int next = 0; // the first line of the file not written yet
+        for (const int at : marks) {
+            unchanged(next, at);
+            next = at;
+            if (const auto insert = inserted_.find(at); insert != inserted_.cend())
+                for (const QString& line : insert->second)
+                    lines_.AppendText(line, out);
+            if (const auto line = replaced_.constFind(at); line != replaced_.constEnd()) {
+                lines_.AppendText(*line, out);
+                next = at + 1;
+            }
         }
-        endRun(lines_.Count());
+        unchanged(next, lines_.Count());
         for (const QStringList& section : appended_)
             for (const QString& line : section)
                 lines_.AppendText(line, out);
-        return out;
+        flush();
+        return written;
     }
 
 private:
@@ -889,8 +915,11 @@ bool IniFile::WriteValues(const std::vector<TIniValue>& values)
     }
     if (editor.Changed()) {
         ForgetReading(fileName_);
-        if (!WriteWholeFile(fileName_, editor.Result(), &failure_))
+        SafeFile file(fileName_);
+        if (!(file.Open() && editor.WriteTo(file) && file.Commit())) {
+            failure_ = file.WriteFailure();
             return false;
+        }
     }
     return named;
 }
