@@ -6,7 +6,8 @@
 // the best one core can do with this text.
 //
 // The usual Google Benchmark output comes first; a summary table with the
-// figures, the baselines, their ratios and the targets follows at the end.
+// figures (processor time), the baselines, their ratios and the targets
+// follows at the end.
 #include "evaluation/ArchiveReader.h"
 #include "evaluation/ArchiveScan.h"
 #include "evaluation/EvaluationHooks.h"
@@ -30,11 +31,17 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -414,6 +421,235 @@ void BM_AbortDuringGroup(benchmark::State& st)
 }
 BENCHMARK(BM_AbortDuringGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// ---- Many devices ---------------------------------------------------------------------
+
+// A customer's devices, each a year of quarter-hour values (4 channels and a
+// status column, 0.1 % special events), generated when first asked for and
+// removed at the end: a group of 200 device-years is not kept anywhere.
+constexpr int FewDevices = 10;
+constexpr int ManyDevices = 200;
+
+struct DeviceGroup {
+    QTemporaryDir dir;
+    QStringList names;
+    QStringList devices;
+
+    explicit DeviceGroup(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            testsupport::ArchiveParams params;
+            params.deviceNumber = QStringLiteral("2%1").arg(i, 6, 10, QLatin1Char('0'));
+            params.channels = 4;
+            params.intervalMinutes = 15;
+            params.startDate = QDate(2005, 1, 1);
+            params.days = 365;
+            params.specialShare = 0.001;
+            params.seed = uint32_t(1000 + i);
+            const QString name = QStringLiteral("Gruppe%1.AGR").arg(i, 3, 10, QLatin1Char('0'));
+            testsupport::WriteArchive(dir.filePath(name), params);
+            names << name;
+            devices << params.deviceNumber;
+        }
+    }
+};
+
+const DeviceGroup& Group(int count)
+{
+    static std::map<int, std::unique_ptr<DeviceGroup>> groups;
+    std::unique_ptr<DeviceGroup>& group = groups[count];
+    if (!group)
+        group = std::make_unique<DeviceGroup>(count);
+    return *group;
+}
+
+// The whole group as a customer-number selection: each device's first
+// value column, all values with differences.
+struct GroupEvaluation {
+    platform::ScopedLocaleFormats formats{
+        platform::LocaleFormats(QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"))};
+    TEvaluationState state;
+    TArchiveReader reader{state};
+    TStatusDecoder decoder;
+    THeadTemplate headTemplate;
+    TTableOutputParams params;
+    TTableModel table;
+    platform::TStringGridModel overview;
+    TEvaluationHooks hooks;
+    TEvaluator evaluator{state, reader, decoder, headTemplate, table, overview, hooks};
+    QString rowList;
+
+    GroupEvaluation(const QString& directory, const QStringList& names, const QStringList& devices)
+    {
+        reader.SetPump(nullptr);
+        evaluator.SetPump(nullptr);
+        decoder.SetOrdinaryEvents({QStringLiteral("0x8104")});
+        headTemplate.SetLines({QStringLiteral("[CUSTNO]")});
+        DefaultTableOutputParams(params);
+        table.InitTableWindow(params);
+        state.Settings.ArchivPfad = directory + QLatin1Char('/');
+        state.Settings.HoleTB = true;
+        state.Settings.Format = true;
+        overview.SetColCount(14);
+        overview.SetRowCount(int(names.size()) + 1);
+        overview.SetFixedRows(1);
+        QStringList rows;
+        for (int i = 0; i < int(names.size()); ++i) {
+            overview.SetCell(1, i + 1, devices[i]);
+            overview.SetCell(5, i + 1, QStringLiteral("123"));
+            overview.SetCell(8, i + 1, QStringLiteral("6"));
+            overview.SetCell(OverviewFileColumn, i + 1, names[i]);
+            rows << QString::number(i + 1);
+        }
+        rowList = rows.join(QLatin1Char(','));
+        TEvaluationView& view = evaluator.View();
+        view.ViewMode = 0;
+        view.Differenz = true;
+        view.Zaehler = true;
+        view.PeriodStart = platform::EncodeDate(2005, 1, 1);
+        view.PeriodEnd = platform::EncodeDate(2005, 12, 31);
+    }
+
+    void Run() { evaluator.FillTable(1, QStringLiteral("123"), HeaderKeyTable[hkCustNo].Caption, QString(), rowList); }
+};
+
+// Per device-year: the table's bytes; and the peak resident memory of a
+// process that evaluates the group once (in kB).
+struct GroupFigures {
+    double tableBytesPerDevice = 0;
+    long peakKb = 0;
+};
+std::map<int, GroupFigures> g_groups;
+
+// Runs this program again to evaluate the group once, alone: its peak
+// resident memory is that of the evaluation and the program around it.
+long PeakResidentKb(const QString& directory, int count)
+{
+    const QByteArray dirArg = "--peak-rss-dir=" + QFile::encodeName(directory);
+    const QByteArray countArg = "--peak-rss-devices=" + QByteArray::number(count);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        char* args[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(dirArg.constData()),
+                        const_cast<char*>(countArg.constData()), nullptr};
+        execv("/proc/self/exe", args);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+void RunGroup(benchmark::State& st, int count)
+{
+    const DeviceGroup& group = Group(count);
+    GroupEvaluation evaluation(group.dir.path(), group.names, group.devices);
+    // Both sizes are measured as a selection evaluated again: the table's
+    // memory of the first run is reused (its first touch of 600 MB would
+    // weigh on the two runs of the large group, not on the twelve of the
+    // small one). The first run's cost shows in the peak memory below.
+    evaluation.Run();
+    for (auto _ : st)
+        evaluation.Run();
+    GroupFigures& figures = g_groups[count];
+    figures.tableBytesPerDevice = double(evaluation.table.Grid().MemoryBytes()) / count;
+    st.counters["rows"] = double(evaluation.table.Grid().RowCount() - evaluation.table.Grid().FixedRows());
+    st.counters["columns"] = double(evaluation.table.Grid().ColCount());
+    st.counters["table_MB_per_device"] = figures.tableBytesPerDevice / (1024.0 * 1024.0);
+    figures.peakKb = PeakResidentKb(group.dir.path(), count);
+    st.counters["peak_rss_MB"] = double(figures.peakKb) / 1024.0;
+}
+void BM_Group_FewDevices(benchmark::State& st) { RunGroup(st, FewDevices); }
+void BM_Group_ManyDevices(benchmark::State& st) { RunGroup(st, ManyDevices); }
+BENCHMARK(BM_Group_FewDevices)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_Group_ManyDevices)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The child of PeakResidentKb.
+int EvaluateGroupOnce(const QString& directory, int count)
+{
+    QStringList names, devices;
+    for (int i = 0; i < count; ++i) {
+        names << QStringLiteral("Gruppe%1.AGR").arg(i, 3, 10, QLatin1Char('0'));
+        devices << QStringLiteral("2%1").arg(i, 6, 10, QLatin1Char('0'));
+    }
+    GroupEvaluation evaluation(directory, names, devices);
+    evaluation.Run();
+    return evaluation.table.Grid().RowCount() > 1 ? 0 : 1;
+}
+
+// ---- Event lines --------------------------------------------------------------------
+
+// 60,000 event lines a minute apart (every line a special event), with
+// ordinal numbers or with the ordinal field empty.
+constexpr int EventLineCount = 60000;
+
+struct EventArchives {
+    QTemporaryDir dir;
+    EventArchives()
+    {
+        testsupport::ArchiveParams params;
+        params.deviceNumber = QStringLiteral("0077001");
+        params.channels = 2;
+        params.intervalMinutes = 1;
+        params.startDate = QDate(2005, 1, 1);
+        params.days = 42;
+        params.specialShare = 1.0;
+        params.seed = 7;
+        const QByteArray bytes = testsupport::GenerateArchive(params);
+        QByteArray with, without;
+        int data = -1;   // data lines written; -1 in the header
+        for (qsizetype at = 0; at < bytes.size();) {
+            qsizetype nl = bytes.indexOf('\n', at);
+            nl = nl < 0 ? bytes.size() : nl + 1;
+            const QByteArray line = bytes.mid(at, nl - at);
+            at = nl;
+            if (data < 0) {
+                with += line;
+                without += line;
+                if (line.startsWith('O'))
+                    data = 0;
+                continue;
+            }
+            if (data++ >= EventLineCount)
+                break;
+            with += line;
+            without += line.mid(line.indexOf('\t'));
+        }
+        Write(QStringLiteral("MitOnr.AGR"), with);
+        Write(QStringLiteral("OhneOnr.AGR"), without);
+    }
+    void Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+};
+
+const EventArchives& Events()
+{
+    static EventArchives archives;
+    return archives;
+}
+
+void RunEventLines(benchmark::State& st, const QString& name)
+{
+    GroupEvaluation evaluation(Events().dir.path(), {name}, {QStringLiteral("0077001")});
+    // No code is an ordinary one: every line is an event row.
+    evaluation.decoder.SetOrdinaryEvents({});
+    evaluation.evaluator.View().PeriodEnd = platform::EncodeDate(2005, 3, 31);
+    for (auto _ : st)
+        evaluation.evaluator.FillTable(1, QStringLiteral("0077001"), HeaderKeyTable[hkDevNo].Caption, QString(),
+                                       QStringLiteral("1"));
+    st.counters["rows"] = double(evaluation.table.Grid().RowCount() - evaluation.table.Grid().FixedRows());
+}
+void BM_EventLines_WithOrdinals(benchmark::State& st) { RunEventLines(st, QStringLiteral("MitOnr.AGR")); }
+void BM_EventLines_WithoutOrdinals(benchmark::State& st) { RunEventLines(st, QStringLiteral("OhneOnr.AGR")); }
+BENCHMARK(BM_EventLines_WithOrdinals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventLines_WithoutOrdinals)->Unit(benchmark::kMillisecond);
+
 // ---- The scan -------------------------------------------------------------------------
 
 void BM_Baseline_ScanHeaders(benchmark::State& st)
@@ -627,9 +863,11 @@ public:
     std::map<std::string, Run> results;
 };
 
+// The machine these run on is often shared: the processor time of the run
+// is the figure, what others took of the core is not.
 double Seconds(const benchmark::BenchmarkReporter::Run& run)
 {
-    return run.iterations > 0 ? run.real_accumulated_time / double(run.iterations) : 0.0;
+    return run.iterations > 0 ? run.cpu_accumulated_time / double(run.iterations) : 0.0;
 }
 
 void PrintSummary(const CollectingReporter& reporter)
@@ -682,7 +920,7 @@ void PrintSummary(const CollectingReporter& reporter)
                 continue;
             const double s = secs(v.bench);
             line(v.what, fmt("%.1f MB/s", yearBytes / s / mb), base, s / b,
-                 v.target ? "within 3x of the baseline" : "", v.target ? int(s / b <= 3.0) : -1);
+                 v.target ? "within 1.6x of the baseline" : "", v.target ? int(s / b <= 1.6) : -1);
         }
     }
     if (has("BM_EvaluateYear_GroupOfTenDevices") && has("BM_Baseline_ReadGroup")) {
@@ -691,6 +929,25 @@ void PrintSummary(const CollectingReporter& reporter)
         const double b = secs("BM_Baseline_ReadGroup");
         line("Group of 10 device-years", fmt("%.1f MB/s", all / s / mb), fmt("%.0f MB/s", all / b / mb), s / b, "",
              -1);
+    }
+    if (has("BM_Group_FewDevices") && has("BM_Group_ManyDevices")) {
+        const double few = secs("BM_Group_FewDevices") / FewDevices;
+        const double many = secs("BM_Group_ManyDevices") / ManyDevices;
+        line("Per device-year, 200 devices against 10", fmt("%.2f ms", many * 1e3), fmt("%.2f ms", few * 1e3),
+             many / few, "within 1.3x", many / few <= 1.3);
+        const GroupFigures& f = g_groups[FewDevices];
+        const GroupFigures& m = g_groups[ManyDevices];
+        line("Table memory per device-year, 200 devices", fmt("%.2f MB", m.tableBytesPerDevice / mb),
+             fmt("%.2f MB", f.tableBytesPerDevice / mb), m.tableBytesPerDevice / f.tableBytesPerDevice,
+             "below 7 MB", m.tableBytesPerDevice < 7.0 * mb);
+        line("Peak resident memory, 10 device-years", fmt("%.0f MB", double(f.peakKb) / 1024.0), "", 0, "", -1);
+        line("Peak resident memory, 200 device-years", fmt("%.0f MB", double(m.peakKb) / 1024.0), "", 0, "", -1);
+    }
+    if (has("BM_EventLines_WithOrdinals") && has("BM_EventLines_WithoutOrdinals")) {
+        const double with = secs("BM_EventLines_WithOrdinals");
+        const double without = secs("BM_EventLines_WithoutOrdinals");
+        line("60,000 event lines without ordinal numbers", fmt("%.0f ms", without * 1e3), fmt("%.0f ms", with * 1e3),
+             without / with, "within 1.5x", without / with <= 1.5);
     }
     if (has("BM_EvaluateYear_AllValues"))
         line("Longest time between message pumps", fmt("%.1f ms", g_longestPumpGapMs), "", 0, "<= 50 ms",
@@ -729,6 +986,10 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Run again by PeakResidentKb: one evaluation of a group, nothing else.
+    if (argc == 3 && std::strncmp(argv[1], "--peak-rss-dir=", 15) == 0
+        && std::strncmp(argv[2], "--peak-rss-devices=", 19) == 0)
+        return EvaluateGroupOnce(QFile::decodeName(argv[1] + 15), std::atoi(argv[2] + 19));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

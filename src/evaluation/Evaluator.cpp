@@ -393,6 +393,7 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
             FirstColumnsOnly = !oneDevice && ColumnFilter.isEmpty();
             state_.LogbooksAllowed = oneDevice || level >= 2;
 
+            archivesLeft_ = int(std::count(rows.begin(), rows.end(), QLatin1Char(','))) + 1;
             QString collected;
             bool stopped = false;
             // A full table still reads every archive: the rows are cut at
@@ -451,6 +452,7 @@ void TEvaluator::EvaluateRowToken(const QString& token)
 {
     if (token.isEmpty())
         return;
+    archivesLeft_ = std::max(archivesLeft_ - 1, 0);
     int row = 0;
     for (const QChar c : token) {
         row = row * 10 + (c.unicode() - u'0');
@@ -517,6 +519,8 @@ void TEvaluator::StartTable(int row)
     slotHead_.assign(SlotCountOf(startSeconds_, endSeconds_), -1);
     slotRows_.clear();
     eventRows_.clear();
+    plainKeyRows_.clear();
+    plainKeysIndexed_ = 0;
     deviceColumns_.clear();
     deviceNamedColumns_.clear();
     archive_ = 1;
@@ -669,9 +673,14 @@ void TEvaluator::EndOfHeader()
                 p.numbers = &cellNumbers_[std::size_t(ColumnOffset + p.column)];
     }
     // Rows make room for the difference columns the finish adds (one per
-    // value column, after the key column went) when they are made.
-    const int columns = table_.Grid().ColCount();
-    table_.Grid().SetRowCapacityHint(view_.Differenz ? 2 * columns - 4 : 0);
+    // value column, after the key column went) when they are made. A group
+    // of devices adds the columns of each further archive at the right:
+    // rows made now have room for those too, or every row would be made
+    // anew, and left behind, again and again as the archives come.
+    int columns = table_.Grid().ColCount();
+    if (FirstColumnsOnly && archivesLeft_ > 0)
+        columns = std::min(columns + shown * archivesLeft_, platform::MaxGridCount / 2);
+    table_.Grid().SetRowCapacityHint(view_.Differenz ? 2 * columns - 4 : columns);
     if (!added.empty()) {
         std::vector<TDeviceColumn>& columns = deviceColumns_[DeviceNumber];
         for (TDeviceColumn& c : added)
@@ -743,6 +752,8 @@ int TEvaluator::OrdinaryRow(int64_t seconds, int slot)
             TSlotRow& entry = slotRows_[std::size_t(found)];
             entry.archive = archive_;
             CurrentRow = entry.row;
+            // The next lines mostly join the rows below this one.
+            table_.Grid().PrefetchAppend(CurrentRow);
             return MergedRow;
         }
         if (!NewRow())
@@ -858,15 +869,10 @@ void TEvaluator::EvaluateDataLine(QStringView line)
                 int row = -1;
                 if (state_.Settings.OhneDoppelte) {
                     if (ordinal.isEmpty()) {
-                        // Such a key equals an ordinary row's key: search the
-                        // rows written so far, top down, as the table would.
-                        const int first = table_.Grid().FixedRows();
-                        const int end = std::min(RowCount + 1, int(rowKeys_.size()));
-                        for (int r = first; r < end && row < 0; ++r) {
-                            const TRowSortKey& k = rowKeys_[std::size_t(r)];
-                            if (k.number == number && k.tail.empty())
-                                row = r;
-                        }
+                        // Such a key equals an ordinary row's key: the first
+                        // row written so far with that key, as a search of
+                        // the table top down would find it.
+                        row = FirstRowOfPlainKey(number);
                     } else {
                         const auto it = eventRows_.constFind(key);
                         if (it != eventRows_.constEnd())
@@ -899,6 +905,23 @@ void TEvaluator::EvaluateDataLine(QStringView line)
     }
     if (index >= 2 && start < size)
         WriteField(index, line.mid(start).left(ArchiveTextLength), true);
+}
+
+int TEvaluator::FirstRowOfPlainKey(int64_t number)
+{
+    // The index takes in the rows written since the last question: a key
+    // never changes once its row is written, and rows are written top down,
+    // so the first row entered for a key is the first in the table.
+    const int end = std::min(RowCount + 1, int(rowKeys_.size()));
+    int r = std::max(plainKeysIndexed_, table_.Grid().FixedRows());
+    for (; r < end; ++r) {
+        const TRowSortKey& k = rowKeys_[std::size_t(r)];
+        if (k.number >= 0 && k.tail.empty())
+            plainKeyRows_.try_emplace(k.number, r);
+    }
+    plainKeysIndexed_ = std::max(plainKeysIndexed_, end);
+    const auto it = plainKeyRows_.find(number);
+    return it != plainKeyRows_.end() ? it->second : -1;
 }
 
 void TEvaluator::PutDateText(DateTimeValue t, bool withTime, int gridRow)
@@ -1234,11 +1257,20 @@ void TEvaluator::AddDifferenceColumns()
                 numbers.push_back(TTableModel::TColumnNumbers{order.data(), rows});
             }
         }
-        table_.FillDifferenceColumns(columns, false, state_.Settings.ZahlenFormat, numbers);
-        for (const auto& column : columns) {
-            bracketSpecialRows(column.second);
-            LetMessagesThrough();
+        // The differences next to special events get their brackets as they
+        // are written: putting them in afterwards moves the rest of each
+        // row, in every difference column, for every special row.
+        // A special row's own difference always; the one above it unless
+        // it has its brackets already.
+        std::vector<uint8_t> bracketRows(std::size_t(lastRow) + 1, 0);
+        for (const int r : specialRows) {
+            bracketRows[std::size_t(r)] = 1;
+            if (r != fixedRows && bracketRows[std::size_t(r - 1)] == 0)
+                bracketRows[std::size_t(r - 1)] = 2;
         }
+        table_.FillDifferenceColumns(columns, false, state_.Settings.ZahlenFormat, numbers, bracketRows);
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            LetMessagesThrough();
         return;
     }
     for (int c = fixedCols + 1; c <= fixedCols + n; ++c) {

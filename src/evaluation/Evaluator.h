@@ -281,6 +281,9 @@ private:
     // keyDay_ and keyDayNumber_ for a day (days since 30.12.1899).
     void SetKeyDay(int64_t days);
     void SetRowKeyGeneral(int row, int64_t number, QStringView tail);
+    // The first row written so far whose key is number with no text behind
+    // it; -1 for none.
+    int FirstRowOfPlainKey(int64_t number);
     // Writes the sort keys kept beside the grid into the key column, as
     // texts, for a table that is left unsorted (aborted, or ended by an
     // error) or sorted by its texts.
@@ -343,6 +346,12 @@ private:
     std::vector<TSlotRow> slotRows_;
     // First row of each event key (time stamp and ordinal number).
     QHash<QString, int> eventRows_;
+    // First row of each key without a text behind its time stamp (ordinary
+    // rows, event lines without an ordinal number), by the key's number;
+    // built when an event line without an ordinal number first asks, and
+    // holding the rows below plainKeysIndexed_.
+    std::unordered_map<int64_t, int> plainKeyRows_;
+    int plainKeysIndexed_ = 0;
     // Sort keys by grid row (number -1: no key) while the table is filled;
     // the key column stays empty until the rows are sorted by these. The
     // texts after the time stamps of event rows, by row.
@@ -362,6 +371,7 @@ private:
     // The headers NameColumnsByDevice wrote, with the value names they hold.
     QHash<QString, QString> deviceNamedColumns_;
     uint32_t archive_ = 0;       // counts the EvaluateRow calls of a table
+    int archivesLeft_ = 0;       // row numbers of the list after the one being read
 
     // With difference columns: the number each value cell reads as (the
     // difference columns' -9999 for an empty cell), by grid column of the

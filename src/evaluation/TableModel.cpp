@@ -293,7 +293,8 @@ void TTableModel::FillDifferenceColumn(int srcCol, int dstCol, bool resetOnDecre
 }
 
 void TTableModel::FillDifferenceColumns(const std::vector<std::pair<int, int>>& columns, bool resetOnDecrease,
-                                        const QString& picture, const std::vector<TColumnNumbers>& numbers)
+                                        const QString& picture, const std::vector<TColumnNumbers>& numbers,
+                                        const std::vector<uint8_t>& bracketRows)
 {
     const int fixedRows = grid_.FixedRows();
     const int rowCount = grid_.RowCount();
@@ -360,8 +361,9 @@ void TTableModel::FillDifferenceColumns(const std::vector<std::pair<int, int>>& 
     bool sideBySide = true;
     for (std::size_t k = 1; k < work.size(); ++k)
         sideBySide = sideBySide && work[k].dst == work[0].dst + int(k);
-    std::vector<char16_t> rowChars(work.size() * std::size_t(PictureCapacity));
+    std::vector<char16_t> rowChars(work.size() * std::size_t(PictureCapacity + 2));
     std::vector<uint32_t> rowSizes(work.size());
+    char16_t bracketed[PictureCapacity + 2];
     for (int r = fixedRows + 1; r < rowCount; ++r) {
         // Messages go through as often as in one walk per column. A row or
         // column the user moves meanwhile makes the known numbers stale: the
@@ -373,6 +375,7 @@ void TTableModel::FillDifferenceColumns(const std::vector<std::pair<int, int>>& 
                 for (TColumn& column : work)
                     column.numbers = TColumnNumbers{};
         }
+        grid_.PrefetchAppend(r - 1);
         std::size_t used = 0;
         for (std::size_t k = 0; k < work.size(); ++k) {
             TColumn& column = work[k];
@@ -388,6 +391,14 @@ void TTableModel::FillDifferenceColumns(const std::vector<std::pair<int, int>>& 
                     prev = 0;
                 text = differenceText(cur - prev);
                 prev = cur;
+                // It stands in row r - 1: there it may be put in brackets.
+                const uint8_t bracket = std::size_t(r - 1) < bracketRows.size() ? bracketRows[std::size_t(r - 1)] : 0;
+                if (!text.isEmpty() && (bracket == 1 || (bracket == 2 && text[0] != u'('))) {
+                    bracketed[0] = u'(';
+                    platform::MoveChars(bracketed + 1, text.utf16(), std::size_t(text.size()));
+                    bracketed[text.size() + 1] = u')';
+                    text = QStringView(bracketed, text.size() + 2);
+                }
                 column.longest = std::max(column.longest, text.size());
             }
             if (!sideBySide) {

@@ -144,9 +144,13 @@ public:
         const double* values = nullptr;
         int size = 0;
     };
-    // numbers, when given, has one entry per pair of columns.
+    // numbers, when given, has one entry per pair of columns. A difference
+    // written into a grid row r with bracketRows[r] 1 stands in parentheses
+    // ("(" + text + ")"; an empty cell stays empty), with 2 too unless it
+    // begins with "(" already.
     void FillDifferenceColumns(const std::vector<std::pair<int, int>>& columns, bool resetOnDecrease,
-                               const QString& picture, const std::vector<TColumnNumbers>& numbers = {});
+                               const QString& picture, const std::vector<TColumnNumbers>& numbers = {},
+                               const std::vector<uint8_t>& bracketRows = {});
     QString FormatDifference(const QString& picture, double value) const;
     // The same text written to out (room for PictureCapacity characters);
     // answers its length.

@@ -3,6 +3,11 @@
 #include "platform/CharCopy.h"
 
 #include <QMetaObject>
+#ifdef __linux__
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#endif
+#endif
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -213,20 +218,45 @@ void TStringGridModel::StartRow(std::size_t col, QStringView text)
     Edited();
 }
 
+void TStringGridModel::TRowArena::TFree::operator()(char* p) const
+{
+    std::free(p);
+}
+
+TStringGridModel::TRowArena::TMemory TStringGridModel::TRowArena::NewMemory(std::size_t bytes)
+{
+#if defined(_WIN32)
+    // No aligned_alloc there, and no large pages to ask for either; the
+    // arena frees with std::free, so plain malloc serves.
+    void* p = std::malloc(bytes);
+#else
+    void* p = bytes == ChunkBytes ? std::aligned_alloc(ChunkBytes, bytes) : std::malloc(bytes);
+#endif
+    if (p == nullptr)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only a hint: where the system has no large pages, nothing changes.
+    if (bytes == ChunkBytes)
+        madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return TMemory(static_cast<char*>(p));
+}
+
 void* TStringGridModel::TRowArena::Allocate(std::size_t bytes)
 {
     bytes = (bytes + 15) & ~std::size_t(15);
-    if (bytes > FirstChunkBytes / 4) {
-        large_.push_back(std::make_unique<char[]>(bytes));
+    if (bytes > LargeBlockBytes) {
+        large_.push_back(NewMemory(bytes));
         largeBytes_ += bytes;
         return large_.back().get();
     }
-    if (chunks_.empty() || offset_ + bytes > ChunkSize(current_)) {
+    // The early chunks are small: a block may pass over several of them.
+    while (chunks_.empty() || offset_ + bytes > ChunkSize(current_)) {
         if (!chunks_.empty())
             ++current_;
         offset_ = 0;
         if (current_ >= chunks_.size()) {
-            chunks_.push_back(std::unique_ptr<char[]>(new char[ChunkSize(chunks_.size())]));
+            chunks_.push_back(NewMemory(ChunkSize(chunks_.size())));
             current_ = chunks_.size() - 1;
         }
     }
@@ -239,7 +269,7 @@ bool TStringGridModel::TRowArena::TryGrow(void* block, std::size_t oldBytes, std
 {
     oldBytes = (oldBytes + 15) & ~std::size_t(15);
     newBytes = (newBytes + 15) & ~std::size_t(15);
-    if (chunks_.empty() || newBytes < oldBytes || newBytes > FirstChunkBytes / 4 || offset_ < oldBytes)
+    if (chunks_.empty() || newBytes < oldBytes || newBytes > LargeBlockBytes || offset_ < oldBytes)
         return false;
     char* top = chunks_[current_].get() + offset_;
     if (static_cast<char*>(block) + oldBytes != top || offset_ - oldBytes + newBytes > ChunkSize(current_))

@@ -43,6 +43,19 @@ class QRect;
 
 namespace platform {
 
+// Asks the processor to fetch the cache line of p. (GCC drops its built-in
+// prefetch of an address it has to load first, which is the case here.)
+inline void Prefetch(const void* p)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#elif defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;   // only a hint: compilers without it simply load later
+#endif
+}
+
 // Raised for a row or column index outside 0..65,535 or a count above 65,536.
 class EGridIndexError : public std::out_of_range {
 public:
@@ -222,6 +235,20 @@ public:
         Edited();
         return true;
     }
+    // Asks the processor to fetch, ahead of time, what appending to the rows
+    // after row will touch: a walk down the rows that writes one cell into
+    // each (a merge of many devices, the difference columns) waits for
+    // memory less. Changes nothing.
+    void PrefetchAppend(int row) const
+    {
+        constexpr std::size_t HeadAhead = 12;
+        constexpr std::size_t PlaceAhead = 6;
+        const std::size_t r = std::size_t(row);
+        if (r + HeadAhead < rows_.size())
+            rows_[r + HeadAhead].PrefetchHead();
+        if (r + PlaceAhead < rows_.size())
+            rows_[r + PlaceAhead].PrefetchAppendPlace();
+    }
     // Cells a row makes room for when its first cell is written, at least
     // the column count (a fill that will add columns says so; 0 = none).
     void SetRowCapacityHint(int cells) { rowCapacityHint_ = std::clamp(cells, 0, MaxGridCount); }
@@ -343,15 +370,26 @@ private:
         std::size_t Bytes() const;
 
     private:
-        // Chunks grow from 16 KB to 1 MB, so a small grid stays small.
+        // Chunks grow from 16 KB to 2 MB, so a small grid stays small. The
+        // full-sized ones lie on 2 MB boundaries and ask the system for
+        // large pages: a table of many devices (rows of several KB, a cell
+        // written into each by every archive) would otherwise wait on the
+        // address translation of nearly every row.
         static constexpr std::size_t FirstChunkBytes = std::size_t(1) << 14;
-        static constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
+        static constexpr std::size_t ChunkBytes = std::size_t(1) << 21;
+        // Blocks larger than this are allocated alone.
+        static constexpr std::size_t LargeBlockBytes = ChunkBytes / 8;
         static std::size_t ChunkSize(std::size_t index)
         {
-            return index >= 6 ? ChunkBytes : FirstChunkBytes << index;
+            return index >= 7 ? ChunkBytes : FirstChunkBytes << index;
         }
-        std::vector<std::unique_ptr<char[]>> chunks_;   // ChunkSize(index) each
-        std::vector<std::unique_ptr<char[]>> large_;    // blocks larger than a chunk
+        struct TFree {
+            void operator()(char* p) const;
+        };
+        using TMemory = std::unique_ptr<char[], TFree>;
+        static TMemory NewMemory(std::size_t bytes);
+        std::vector<TMemory> chunks_;                   // ChunkSize(index) each
+        std::vector<TMemory> large_;                    // blocks larger than LargeBlockBytes
         std::size_t largeBytes_ = 0;
         std::size_t current_ = 0;                       // chunk being filled
         std::size_t offset_ = 0;                        // used bytes of it
@@ -376,6 +414,19 @@ private:
         ~TRow() { Release(); }
 
         bool Allocated() const { return block_ != nullptr; }
+        void PrefetchHead() const
+        {
+            if (block_ != nullptr)
+                Prefetch(block_);
+        }
+        void PrefetchAppendPlace() const
+        {
+            if (block_ == nullptr)
+                return;
+            // A prefetch never faults, also one just past the block.
+            Prefetch(Ends() + block_->cells);
+            Prefetch(Chars() + block_->chars);
+        }
         std::size_t CellCount() const { return block_ == nullptr ? 0 : block_->cells; }
         QStringView View(std::size_t col) const
         {

@@ -354,6 +354,7 @@ TEST_F(BadInputTest, FileCutInTheMiddleOfALineKeepsEveryCompleteLine)
     FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("0012345")},
                             {QStringLiteral("B.AGR"), QStringLiteral("0012345")},
                             {QStringLiteral("C.AGR"), QStringLiteral("0012345")}});
+    platform::SetPlatformDialogsGerman(false);
     SelectDevice(QStringLiteral("0012345"), QStringLiteral("1,2,3"));
     // A last line with fewer fields than the value names is still being
     // written: no reading, though its time stamp is whole, and counted among

@@ -252,6 +252,25 @@ TEST_F(DifferenceTest, DifferenceColumnsBracketTheValuesIntoAndOutOfASpecialEven
     EXPECT_EQ(Column(0), (QStringList{"0", "0", "1", "0", "0"}));
 }
 
+TEST_F(DifferenceTest, SpecialRowsSideBySideBracketEachDifferenceOnce)
+{
+    const QString d = QStringLiteral("01.01.2004");
+    const QString special = QStringLiteral("0x8105");
+    WriteArchive(QStringLiteral("A.AGR"),
+                 ArchiveText(QStringLiteral("5"), kNames, kUnits,
+                             {DataLine(1, Ts(d, "00:15:00"), {"100", "1", "0", special}),
+                              DataLine(2, Ts(d, "00:30:00"), {"110", "2", "0", special}),
+                              DataLine(3, Ts(d, "00:45:00"), {"125", "4", "0"}),
+                              DataLine(4, Ts(d, "01:00:00"), {"130", "8", "0", special}),
+                              DataLine(5, Ts(d, "01:15:00"), {"150", "16", "0"})}));
+    FillOverview(overview, {{QStringLiteral("A.AGR"), QStringLiteral("5")}});
+    evaluator->View().Differenz = true;
+    SelectDevice(QStringLiteral("5"), QStringLiteral("1"));
+    ASSERT_EQ(Grid().ColCount(), 6);
+    EXPECT_EQ(Column(4), (QStringList{Br(10), Br(15), Br(5), Br(20), ""}));
+    EXPECT_EQ(Column(5), (QStringList{Br(1), Br(2), Br(4), Br(8), ""}));
+}
+
 // With differences the period takes the reading at midnight after its last
 // day, so that the last day's row has its difference; without, it does not.
 TEST_F(DifferenceTest, DifferencesTakeTheReadingAtMidnightAfterThePeriod)
@@ -746,6 +765,29 @@ TEST_F(EvaluatorTest, EqualEventLinesMergeOnlyWithMergingOn)
     state.Settings.OhneDoppelte = false;
     SelectDevice("5", "1,2");
     EXPECT_EQ(DataRows(), 2);
+}
+
+TEST_F(EvaluatorTest, EventLinesWithoutOrdinalJoinTheFirstRowOfTheirTime)
+{
+    // An event line without an ordinal number has the key of an ordinary
+    // line: it takes the first row of its time, whether an ordinary row or
+    // an earlier such event row, in whichever archive that row was made.
+    const QString d = QStringLiteral("01.01.2004");
+    auto noOrdinal = [&](const QString& time, const QString& value) {
+        return QStringLiteral("\t") + Ts(d, time) + QStringLiteral("\t") + value + QStringLiteral("\t1\t0\t0x8105");
+    };
+    WriteArchive("A1.AGR", ArchiveText("5", kNames, kUnits,
+                                       {DataLine(1, Ts(d, "00:15:00"), {"10"}), DataLine(2, Ts(d, "00:30:00"), {"11"}),
+                                        noOrdinal("00:45:00", "12"), noOrdinal("00:30:00", "13")}));
+    WriteArchive("A2.AGR", ArchiveText("5", kNames, kUnits,
+                                       {noOrdinal("00:45:00", "14"), noOrdinal("01:00:00", "15"),
+                                        DataLine(3, Ts(d, "00:15:00"), {"16"})}));
+    FillOverview(overview, {{"A1.AGR", "5"}, {"A2.AGR", "5"}});
+    SelectDevice("5", "1,2");
+    EXPECT_EQ(Column(0), (QStringList{"0", "1", "1", "1"}));
+    EXPECT_EQ(Column(1), (QStringList{"01.01.2004 00:15:00", "01.01.2004 00:30:00", "01.01.2004 00:45:00",
+                                      "01.01.2004 01:00:00"}));
+    EXPECT_EQ(Column(2), (QStringList{"16", "13", "14", "15"}));
 }
 
 TEST_F(EvaluatorTest, TenMinuteDataOfOneDeviceOverTwoArchivesLosesNoLine)
