@@ -358,18 +358,8 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
     startSeconds_ = platform::ToWholeSeconds(PeriodStart);
     endSeconds_ = platform::ToWholeSeconds(PeriodEnd) + SecondsPerDay - (view_.Differenz ? 0 : 1);
     formats_ = &platform::LocaleFormats::Current();
-    dateCache_ = platform::LocaleFormats::DateTextCache{};
-    keyDay_ = INT64_MIN;
-    keysPending_ = false;
-    RowLimitReached = false;
-    UnreadableLines = 0;
-    LeftOutArchives.clear();
-    ReplacedReadings = 0;
-    IncompleteLastLines = 0;
-    replacedSeconds_.clear();
+    ResetReading();
     limitSeconds_ = INT64_MAX;
-    titleRow_ = -1;
-    CoveredEnd = PeriodEffectiveEnd;
     numbersKept_ = view_.Differenz && KeepCellNumbers;
 
     platform::TStringGridModel& grid = table_.Grid();
@@ -393,26 +383,45 @@ void TEvaluator::FillTable(uint8_t level, const QString& nodeText, const QString
             FirstColumnsOnly = !oneDevice && ColumnFilter.isEmpty();
             state_.LogbooksAllowed = oneDevice || level >= 2;
 
-            archivesLeft_ = int(std::count(rows.begin(), rows.end(), QLatin1Char(','))) + 1;
-            QString collected;
-            bool stopped = false;
-            // A full table still reads every archive: the rows are cut at
-            // the earliest reading that found no row, and every device keeps
-            // its readings up to there.
-            for (const QChar c : rows) {
-                if (state_.Abort) {
-                    stopped = true;
-                    break;
+            auto readRows = [&]() {
+                FirstFile = true;
+                // Room for the columns of the archives still to come.
+                archivesLeft_ = int(std::count(rows.begin(), rows.end(), QLatin1Char(','))) + 1;
+                QString collected;
+                for (const QChar c : rows) {
+                    if (state_.Abort)
+                        return;
+                    if (c == QLatin1Char(',')) {
+                        EvaluateRowToken(collected);
+                        collected.clear();
+                    } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+                        collected += c;
+                    }
                 }
-                if (c == QLatin1Char(',')) {
+                if (!state_.Abort)
                     EvaluateRowToken(collected);
-                    collected.clear();
-                } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-                    collected += c;
+            };
+            // A full table still reads every archive, noting the readings
+            // that found no row. The table then holds every reading before
+            // the latest time up to which all of them fit, whichever archive
+            // came first; when that is not where the first pass was cut, the
+            // archives are read again up to that time.
+            unplacedKeys_.clear();
+            measuringRows_ = true;
+            readRows();
+            measuringRows_ = false;
+            if (RowLimitReached && !state_.Abort) {
+                const int64_t fitting = FittingLimitSeconds();
+                if (fitting > firstUnplacedSeconds_) {
+                    ResetReading();
+                    limitSeconds_ = fitting;
+                    readRows();
+                    RowLimitReached = true;
+                } else {
+                    limitSeconds_ = firstUnplacedSeconds_;
                 }
             }
-            if (!stopped && !state_.Abort)
-                EvaluateRowToken(collected);
+            unplacedKeys_ = std::vector<int64_t>();
         }
         FinishEvaluation();
     } catch (...) {
@@ -716,6 +725,65 @@ bool TEvaluator::IsColumnShown(int index) const
     return shown;
 }
 
+void TEvaluator::ResetReading()
+{
+    dateCache_ = platform::LocaleFormats::DateTextCache{};
+    keyDay_ = INT64_MIN;
+    keysPending_ = false;
+    RowLimitReached = false;
+    UnreadableLines = 0;
+    LeftOutArchives.clear();
+    ReplacedReadings = 0;
+    IncompleteLastLines = 0;
+    replacedSeconds_.clear();
+    titleRow_ = -1;
+    CoveredEnd = PeriodEffectiveEnd;
+    firstUnplacedSeconds_ = INT64_MAX;
+}
+
+void TEvaluator::NoRowFor(int64_t seconds)
+{
+    firstUnplacedSeconds_ = std::min(firstUnplacedSeconds_, seconds);
+    if (!measuringRows_) {
+        limitSeconds_ = std::min(limitSeconds_, seconds);
+        return;
+    }
+    // Only the earliest times can decide where the table ends: more than a
+    // table's rows of them are never needed.
+    unplacedKeys_.push_back(SortKeyNumber(seconds));
+    if (unplacedKeys_.size() >= 4 * std::size_t(MaxRowIndex)) {
+        std::sort(unplacedKeys_.begin(), unplacedKeys_.end());
+        unplacedKeys_.erase(std::unique(unplacedKeys_.begin(), unplacedKeys_.end()), unplacedKeys_.end());
+        if (unplacedKeys_.size() > std::size_t(MaxRowIndex) + 1)
+            unplacedKeys_.resize(std::size_t(MaxRowIndex) + 1);
+    }
+}
+
+int64_t TEvaluator::FittingLimitSeconds()
+{
+    // The rows the table holds and one for each time of a reading that found
+    // none, in time order: the table ends before the first time beyond its
+    // rows.
+    std::vector<int64_t> keys = unplacedKeys_;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::size_t capacity = 0;
+    const int end = std::min(RowCount + 1, int(rowKeys_.size()));
+    for (int r = 0; r < end; ++r) {
+        if (rowKeys_[std::size_t(r)].number >= 0) {
+            keys.push_back(rowKeys_[std::size_t(r)].number);
+            ++capacity;
+        }
+    }
+    if (keys.size() <= capacity)
+        return firstUnplacedSeconds_;
+    std::nth_element(keys.begin(), keys.begin() + std::ptrdiff_t(capacity), keys.end());
+    int64_t seconds = 0;
+    if (!ParseSortKey(QString::number(keys[capacity]), seconds))
+        return firstUnplacedSeconds_;
+    return seconds;
+}
+
 bool TEvaluator::NewRow()
 {
     if (RowCount >= MaxRowIndex) {
@@ -848,7 +916,7 @@ void TEvaluator::EvaluateDataLine(QStringView line)
                 }
                 const int row = OrdinaryRow(seconds, int(slot));
                 if (row == FullTable) {
-                    limitSeconds_ = std::min(limitSeconds_, seconds);
+                    NoRowFor(seconds);
                     return;
                 }
                 if (row == MergedRow) {
@@ -883,7 +951,7 @@ void TEvaluator::EvaluateDataLine(QStringView line)
                     NoteJoinedRow(row, seconds);
                 } else {
                     if (!NewRow()) {
-                        limitSeconds_ = std::min(limitSeconds_, seconds);
+                        NoRowFor(seconds);
                         return;
                     }
                     row = CurrentRow;

@@ -299,6 +299,13 @@ private:
     // After reading an archive: true, with the archive named among those
     // left out, when it could not be opened or no longer holds its device.
     bool LeaveOutChangedArchive();
+    // What each reading of the selection's archives starts from.
+    void ResetReading();
+    // A reading that found no row in the full table.
+    void NoRowFor(int64_t seconds);
+    // After reading every archive into a full table: the time before which
+    // all readings fit its rows.
+    int64_t FittingLimitSeconds();
     // A row that an ordinary or event line joins: the reading that wrote
     // this archive's first column of it before is replaced.
     void NoteJoinedRow(int row, int64_t seconds)
@@ -336,6 +343,12 @@ private:
     // Time stamp of the first line that found no row (the row limit), else
     // INT64_MAX.
     int64_t limitSeconds_ = INT64_MAX;
+    // The earliest reading that found no row; while the first reading of a
+    // full table is measured (measuringRows_), the sort keys of those
+    // readings' times, the earliest ones.
+    int64_t firstUnplacedSeconds_ = INT64_MAX;
+    bool measuringRows_ = false;
+    std::vector<int64_t> unplacedKeys_;
     // What the title lines were made from (the first archive's overview row).
     int titleRow_ = -1;
     TTitleInput titleInput_;

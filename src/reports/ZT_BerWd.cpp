@@ -3,6 +3,7 @@
 #include "platform/Printer.h"
 
 #include "platform/Clipboard.h"
+#include "platform/LocaleFormats.h"
 #include "platform/StringGrid.h"
 #include "platform/TextCodec.h"
 #include "reports/ReportFiles.h"
@@ -441,6 +442,7 @@ void TBer_Intf_MsWord97::WriteTable(const platform::TStringGridModel& grid)
     // Each column as wide as its widest text on one line, and at least as
     // wide as its widest piece that may not be broken.
     TAdvances advances(doc_.CurrentFormat());
+    const platform::LocaleFormats& formats = platform::LocaleFormats::Current();
     std::vector<double> widest(cols.size(), 0.0), widestPiece(cols.size(), 0.0);
     for (int r = 0; r < rowCount; ++r) {
         for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -450,8 +452,16 @@ void TBer_Intf_MsWord97::WriteTable(const platform::TStringGridModel& grid)
             if (w > widest[i])
                 widest[i] = w;
             // No piece of a text is wider than the text.
-            if (w > widestPiece[i])
+            if (w > widestPiece[i]) {
                 widestPiece[i] = std::max(widestPiece[i], WidestPiece(text, advances));
+                // A time stamp in the program's formats is one piece, also
+                // with a 12-hour time's "PM" behind its digits.
+                if (!text.isEmpty() && text.front().isDigit()) {
+                    const qsizetype stamp = formats.LeadingDateTimeLength(text);
+                    if (stamp > 0)
+                        widestPiece[i] = std::max(widestPiece[i], advances.Of(text.left(stamp)));
+                }
+            }
         }
     }
     for (std::size_t i = 0; i < cols.size(); ++i) {

@@ -134,50 +134,83 @@ TEST_F(EvaluatorTest, RowLimitCutsTheTableToTheTimeItHoldsAndNamesIt)
     EXPECT_EQ(table.TitleLines(), QStringList{QStringLiteral("Zeitraum: 01.01.2004 - ") + lastDay});
 }
 
-// Three devices of one-minute readings selected by their customer number
-// share their rows; the first alone fills the table. Every archive is still
-// read: each device's column holds every reading up to the time the message
-// and the title name, and nothing after it.
+// Devices of one-minute readings selected by their customer number share
+// their rows; one alone fills the table. Every archive is still read: each
+// device's column holds every reading up to the time the message and the
+// title name, and nothing after it, also when the archive read first starts
+// a day after another device's (that one's first day is no reason to drop
+// the rest).
 TEST_F(EvaluatorTest, RowLimitKeepsEveryDeviceOfAGroupUpToTheTimeItNames)
 {
-    testsupport::ArchiveParams p;
-    p.days = 46;
-    p.channels = 1;
-    p.intervalMinutes = 1;
-    p.statusColumn = false;
-    std::vector<OverviewEntry> entries;
-    std::vector<QByteArray> archives;
-    for (int d = 1; d <= 3; ++d) {
-        p.deviceNumber = QStringLiteral("000000") + QString::number(d);
-        p.seed = uint32_t(d);
-        archives.push_back(testsupport::GenerateArchive(p));
-        const QString name = QString(QLatin1Char(char('A' + d - 1))) + QStringLiteral(".AGR");
-        WriteArchive(name, archives.back());
-        entries.emplace_back(name, p.deviceNumber);
-    }
-    FillOverview(overview, entries);
-    SetPeriod(QStringLiteral("01.01.2004"), QStringLiteral("29.02.2004"));
+    struct Device {
+        QDate start;
+        int days;
+        int emptyCells;   // of the 65,533 data rows
+        int lastOrdinal;  // the device's last reading in the table
+    };
+    struct Case {
+        const char* name;
+        int intervalMinutes;
+        const char* periodEnd;
+        std::vector<Device> devices;   // in the order they are read
+        const char* lastRow;           // the time the message and the title name
+    };
+    const Case cases[] = {
+        {"same start", 1, "29.02.2004",
+         {{QDate(2004, 1, 1), 46, 0, 65533}, {QDate(2004, 1, 1), 46, 0, 65533}, {QDate(2004, 1, 1), 46, 0, 65533}},
+         "15.02.2004 12:13:00"},
+        {"the first read starts a day later", 15, "31.12.2005",
+         {{QDate(2004, 1, 2), 690, 96, 65437}, {QDate(2004, 1, 1), 2, 65341, 192}}, "13.11.2005 15:15:00"},
+    };
     headTemplate.SetLines(kPeriodTemplate);
     evaluator->View().Differenz = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPeriod(QStringLiteral("01.01.2004"), QString::fromLatin1(c.periodEnd));
+        const QString lastRow = QString::fromLatin1(c.lastRow);
+        testsupport::ArchiveParams p;
+        p.channels = 1;
+        p.intervalMinutes = c.intervalMinutes;
+        p.statusColumn = false;
+        std::vector<OverviewEntry> entries;
+        std::vector<QByteArray> archives;
+        QString rows;
+        for (std::size_t d = 0; d < c.devices.size(); ++d) {
+            p.deviceNumber = QStringLiteral("000000") + QString::number(d + 1);
+            p.seed = uint32_t(d + 1);
+            p.startDate = c.devices[d].start;
+            p.days = c.devices[d].days;
+            archives.push_back(testsupport::GenerateArchive(p));
+            const QString name = QString(QLatin1Char(char('A' + d))) + QStringLiteral(".AGR");
+            WriteArchive(name, archives.back());
+            entries.emplace_back(name, p.deviceNumber);
+            rows += (d > 0 ? QStringLiteral(",") : QString()) + QString::number(d + 1);
+        }
+        FillOverview(overview, entries);
+        fakes.kindMessages.clear();
 
-    Select(1, QStringLiteral("123"), QStringLiteral("Kunden-Nr."), QString(), QStringLiteral("1,2,3"));
+        Select(1, QStringLiteral("123"), QStringLiteral("Kunden-Nr."), QString(), rows);
 
-    ASSERT_TRUE(evaluator->RowLimitReached);
-    ASSERT_EQ(fakes.kindMessages.size(), 1u);
-    EXPECT_TRUE(fakes.lastMessageText().contains(QStringLiteral("65535 (Daten bis 15.02.2004 12:13:00)")))
-        << fakes.lastMessageText().toStdString();
-    EXPECT_EQ(table.TitleLines(), QStringList{QStringLiteral("Zeitraum: 01.01.2004 - 15.02.2004")});
-    // Below the three header rows: the readings of minute 1 (00:01) to
-    // minute 65,533 (15.02. 12:13).
-    ASSERT_EQ(DataRows(), 65533);
-    ASSERT_EQ(Grid().ColCount(), 5);
-    EXPECT_EQ(DataRow(0)[1], QStringLiteral("01.01.2004 00:01:00"));
-    EXPECT_EQ(DataRow(65532)[1], QStringLiteral("15.02.2004 12:13:00"));
-    for (int d = 0; d < 3; ++d) {
-        const QStringList cells = Column(2 + d);
-        EXPECT_EQ(cells.count(QString()), 0) << "device " << d + 1;
-        QString last = GeneratedField(archives[std::size_t(d)], 65533, 2);
-        StripLeadingZeros(last);
-        EXPECT_EQ(cells.back(), last) << "device " << d + 1;
+        ASSERT_TRUE(evaluator->RowLimitReached);
+        ASSERT_EQ(fakes.kindMessages.size(), 1u);
+        EXPECT_TRUE(fakes.lastMessageText().contains(QStringLiteral("65535 (Daten bis ") + lastRow + QLatin1Char(')')))
+            << fakes.lastMessageText().toStdString();
+        EXPECT_EQ(table.TitleLines(), QStringList{QStringLiteral("Zeitraum: 01.01.2004 - ") + lastRow.left(10)});
+        // Below the three header rows: the readings from the first interval
+        // after midnight on, one row each.
+        ASSERT_EQ(DataRows(), 65533);
+        ASSERT_EQ(Grid().ColCount(), int(2 + c.devices.size()));
+        EXPECT_EQ(DataRow(0)[1], QStringLiteral("01.01.2004 00:") + (c.intervalMinutes == 1 ? QStringLiteral("01:00") : QStringLiteral("15:00")));
+        EXPECT_EQ(DataRow(65532)[1], lastRow);
+        for (std::size_t d = 0; d < c.devices.size(); ++d) {
+            QStringList cells = Column(int(2 + d));
+            EXPECT_EQ(cells.count(QString()), c.devices[d].emptyCells) << "device " << d + 1;
+            while (!cells.isEmpty() && cells.back().isEmpty())
+                cells.removeLast();
+            QString last = GeneratedField(archives[d], c.devices[d].lastOrdinal, 2);
+            StripLeadingZeros(last);
+            ASSERT_FALSE(cells.isEmpty()) << "device " << d + 1;
+            EXPECT_EQ(cells.back(), last) << "device " << d + 1;
+        }
     }
 }

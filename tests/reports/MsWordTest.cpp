@@ -11,6 +11,7 @@
 
 #include "ReportTestGrid.h"
 #include "platform/Clipboard.h"
+#include "platform/LocaleFormats.h"
 #include "platform/Printer.h"
 #include "support/ExternalTools.h"
 #include "support/FakeHooks.h"
@@ -189,6 +190,37 @@ TEST(WordDocument, TableWiderThanTheTextIsFittedToItBetweenWords)
     EXPECT_EQ(FittedColumnWidths(bare, 9638), (std::vector<int>{1440, 1440}));
     EXPECT_EQ(WordTextWidth(false), 11906 - 2 * 1134);
     EXPECT_EQ(WordTextWidth(true), 16838 - 2 * 1134);
+}
+
+// A time stamp is never broken, whatever the program's date and time
+// formats: a 12-hour time keeps its "PM" on the line of its digits.
+TEST_F(WordReport, TimeStampsAreNeverBrokenInAnyFormat)
+{
+    const struct {
+        const char* date;
+        const char* time;
+        const char* stamp;
+    } rows[] = {
+        {"dd.MM.yyyy", "HH:mm:ss", "10.11.2026 23:52:05"},
+        {"M/d/yyyy", "h:mm:ss AP", "11/10/2026 11:52:05 PM"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stamp);
+        const platform::ScopedLocaleFormats formats(platform::LocaleFormats(
+            QString::fromLatin1(row.date), QString::fromLatin1(row.time), QLocale(QLocale::English, QLocale::UnitedStates)));
+        report.NewPage();
+        platform::TStringGridModel grid;
+        reporttest::FillGrid(grid, {{"", "Zeit"}, {"", row.stamp}});
+        report.SetFont(QStringLiteral("Courier New"), 9, 0);
+        report.WriteTable(grid);
+        const TWpTable* t = nullptr;
+        for (const TWpBlock& b : Doc().Blocks())
+            if (b.IsTable)
+                t = &Doc().Table(b);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->Cols(), 1);
+        EXPECT_EQ(t->MinColWidths[0], t->ColWidths[0]);
+    }
 }
 
 TEST_F(WordReport, WideTableStaysOnThePaperInTheReportsOrientation)
