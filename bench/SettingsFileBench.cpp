@@ -62,6 +62,10 @@ private:
     QString file_;
 };
 
+// Counts the saves of the whole run, so every save changes the file, also
+// the first one of a benchmark after another.
+int SaveRound = 0;
+
 TLargeSettings& Settings()
 {
     static TLargeSettings settings;
@@ -91,12 +95,11 @@ BENCHMARK(BM_Baseline_ReadAndWriteSettingsFile)->Unit(benchmark::kMillisecond);
 // Start and close: the settings loaded, one of them changed, all saved.
 void BM_StartAndCloseWithLargeSettingsFile(benchmark::State& st)
 {
-    int round = 0;
     for (auto _ : st) {
         TEvaluationState state;
         TViewState view;
         LoadSettings(state, view, QStringLiteral("[ZST_Diff]"));
-        view.Zeit = (++round) % 3;
+        view.Zeit = (++SaveRound) % 3;
         if (SaveSettings(state, view).Failed()) {
             st.SkipWithError("the settings were not saved");
             return;
@@ -109,13 +112,12 @@ BENCHMARK(BM_StartAndCloseWithLargeSettingsFile)->Unit(benchmark::kMillisecond);
 // save is timed.
 void BM_CloseWithLargeSettingsFile(benchmark::State& st)
 {
-    int round = 0;
     for (auto _ : st) {
         st.PauseTiming();
         TEvaluationState state;
         TViewState view;
         LoadSettings(state, view, QStringLiteral("[ZST_Diff]"));
-        view.Zeit = (++round) % 3;
+        view.Zeit = (++SaveRound) % 3;
         st.ResumeTiming();
         if (SaveSettings(state, view).Failed()) {
             st.SkipWithError("the settings were not saved");
