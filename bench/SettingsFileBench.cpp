@@ -1,7 +1,8 @@
 // Start and close with a large settings file: the settings are read when the
 // program starts and saved when it closes. Beside it the baseline, one read
-// and one safe write of the same file, which is what start and close should
-// cost. A table of the figure beside its goal ends the run.
+// and one safe write of the same file: closing should cost about that much,
+// and start and close together not much more. A table of the figures beside
+// their goals ends the run.
 #include "evaluation/EvaluationState.h"
 #include "evaluation/Settings.h"
 #include "platform/SafeFile.h"
@@ -19,8 +20,11 @@
 namespace {
 
 constexpr qsizetype FileBytes = 6 * 1024 * 1024;
-// Start and close within this many times one read and one write of the file.
-constexpr double GoalRatio = 2.0;
+// Closing (the settings saved) within this many times one read and one write
+// of the file: "about one read and one write".
+constexpr double CloseGoalRatio = 1.25;
+// Start and close together within this many times one read and one write.
+constexpr double StartAndCloseGoalRatio = 2.0;
 
 // A program folder of its own with a settings file of FileBytes: the
 // program's sections and many sections of the user's own (as other programs
@@ -58,6 +62,10 @@ private:
     QString file_;
 };
 
+// Counts the saves of the whole run, so every save changes the file, also
+// the first one of a benchmark after another.
+int SaveRound = 0;
+
 TLargeSettings& Settings()
 {
     static TLargeSettings settings;
@@ -87,12 +95,11 @@ BENCHMARK(BM_Baseline_ReadAndWriteSettingsFile)->Unit(benchmark::kMillisecond);
 // Start and close: the settings loaded, one of them changed, all saved.
 void BM_StartAndCloseWithLargeSettingsFile(benchmark::State& st)
 {
-    int round = 0;
     for (auto _ : st) {
         TEvaluationState state;
         TViewState view;
         LoadSettings(state, view, QStringLiteral("[ZST_Diff]"));
-        view.Zeit = (++round) % 3;
+        view.Zeit = (++SaveRound) % 3;
         if (SaveSettings(state, view).Failed()) {
             st.SkipWithError("the settings were not saved");
             return;
@@ -100,6 +107,25 @@ void BM_StartAndCloseWithLargeSettingsFile(benchmark::State& st)
     }
 }
 BENCHMARK(BM_StartAndCloseWithLargeSettingsFile)->Unit(benchmark::kMillisecond);
+
+// Closing alone: the settings are loaded untimed, one of them changed, and the
+// save is timed.
+void BM_CloseWithLargeSettingsFile(benchmark::State& st)
+{
+    for (auto _ : st) {
+        st.PauseTiming();
+        TEvaluationState state;
+        TViewState view;
+        LoadSettings(state, view, QStringLiteral("[ZST_Diff]"));
+        view.Zeit = (++SaveRound) % 3;
+        st.ResumeTiming();
+        if (SaveSettings(state, view).Failed()) {
+            st.SkipWithError("the settings were not saved");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_CloseWithLargeSettingsFile)->Unit(benchmark::kMillisecond);
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
@@ -118,20 +144,25 @@ void PrintSummary(const CollectingReporter& reporter)
     const auto& s = reporter.seconds;
     std::printf("\n%-52s %12s %12s  %-10s %s\n", "Settings file of 6 MB", "figure", "baseline", "goal", "");
     std::printf("%s\n", std::string(100, '-').c_str());
-    const auto start = s.find("BM_StartAndCloseWithLargeSettingsFile");
     const auto base = s.find("BM_Baseline_ReadAndWriteSettingsFile");
-    if (start == s.end() || base == s.end() || base->second <= 0) {
-        std::printf("%-52s %12s %12s  %-10s %s\n", "Start and close (settings read and saved)", "-", "-", "", "NOT MET (not run)");
-        return;
-    }
-    const double ratio = start->second / base->second;
-    char figure[32], baseline[32], goal[32];
-    std::snprintf(figure, sizeof figure, "%.1f ms", start->second * 1e3);
-    std::snprintf(baseline, sizeof baseline, "%.1f ms", base->second * 1e3);
-    std::snprintf(goal, sizeof goal, "< %.1fx", GoalRatio);
-    std::printf("%-52s %12s %12s  %-10s %s\n", "Start and close (settings read and saved)", figure, baseline, goal, "");
-    std::printf("%-52s %11.2fx %12s  %-10s %s\n", "  as a multiple of one read and one write of the file", ratio, "", goal,
-                ratio < GoalRatio ? "met" : "NOT MET");
+    const auto row = [&](const char* name, const char* caption, double goal) {
+        char goalText[32];
+        std::snprintf(goalText, sizeof goalText, "< %.2fx", goal);
+        const auto figure = s.find(name);
+        if (figure == s.end() || base == s.end() || base->second <= 0) {
+            std::printf("%-52s %12s %12s  %-10s %s\n", caption, "-", "-", goalText, "NOT MET (not run)");
+            return;
+        }
+        const double ratio = figure->second / base->second;
+        char figureText[32], baseText[32];
+        std::snprintf(figureText, sizeof figureText, "%.1f ms", figure->second * 1e3);
+        std::snprintf(baseText, sizeof baseText, "%.1f ms", base->second * 1e3);
+        std::printf("%-52s %12s %12s  %-10s %s\n", caption, figureText, baseText, "", "");
+        std::printf("%-52s %11.2fx %12s  %-10s %s\n", "  as a multiple of one read and one write of the file", ratio, "",
+                    goalText, ratio < goal ? "met" : "NOT MET");
+    };
+    row("BM_CloseWithLargeSettingsFile", "Close (the settings saved)", CloseGoalRatio);
+    row("BM_StartAndCloseWithLargeSettingsFile", "Start and close (settings read and saved)", StartAndCloseGoalRatio);
 }
 
 } // namespace

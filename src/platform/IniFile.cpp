@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/CharCopy.h"
 #include "platform/PlatformTexts.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +222,53 @@ QString encodeValue(const QString& value)
     return quote ? QLatin1Char('"') + v + QLatin1Char('"') : v;
 }
 
+// A settings file holds many short lines: the bytes are looked at sixteen at
+// a time, not one by one and not with a call of the library per line.
+
+// The first CR or LF at or after i, or n.
+qsizetype NextLineEnd(const char* p, qsizetype n, qsizetype i)
+{
+#ifdef VALDRAN_CHARS_SSE2
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned ends = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (ends != 0)
+            return i + std::countr_zero(ends);
+    }
+#endif
+    while (i < n && p[i] != '\r' && p[i] != '\n')
+        ++i;
+    return i;
+}
+
+// Whether the bytes from the first one of 0x80 and above to the end of its
+// line are no UTF-8. Text in Windows-1252 ("f\xFCr") shows that at its first
+// letter; only what may be UTF-8 is checked to the end.
+bool NotUtf8From(const char* high, const char* end)
+{
+    const auto lead = static_cast<unsigned char>(*high);
+    if (lead < 0xC2 || lead > 0xF4 || end - high < 2 || (static_cast<unsigned char>(high[1]) & 0xC0) != 0x80)
+        return true;
+    return !IsValidUtf8(high, std::size_t(end - high));
+}
+
+// The first byte of 0x80 and above in [p, end), or end.
+const char* FirstHighByte(const char* p, const char* end)
+{
+#ifdef VALDRAN_CHARS_SSE2
+    for (; end - p >= 16; p += 16) {
+        const unsigned high = unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+        if (high != 0)
+            return p + std::countr_zero(high);
+    }
+#endif
+    while (p < end && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    return p;
+}
+
 // The text of an INI file as it lies on disk. Its lines are found at once
 // (CR LF, a lone LF and a lone CR each end one: files from old editors end
 // their lines with CR alone), but a line is decoded only when it is asked for,
@@ -297,14 +346,14 @@ public:
             return false;
         const char* p = bytes_.constData() + s.Begin;
         const char* end = bytes_.constData() + s.End;
-        const char* high = std::find_if(p, end, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        return high == end || !IsValidUtf8(high, std::size_t(end - high)); // ASCII before it
+        const char* high = FirstHighByte(p, end);
+        return high == end || NotUtf8From(high, end); // ASCII before it
     }
     // Lines first..last (StaysAsItCame each) as they came.
-    void AppendAsTheyCame(int first, int last, QByteArray& out) const
+    QByteArrayView AsTheyCame(int first, int last) const
     {
         const qsizetype begin = spans_[std::size_t(first)].Begin;
-        out.append(bytes_.constData() + begin, spans_[std::size_t(last)].End + 2 - begin);
+        return QByteArrayView(bytes_.constData() + begin, spans_[std::size_t(last)].End + 2 - begin);
     }
 
     // The first character after the '[' of a section's header and the
@@ -360,8 +409,6 @@ public:
         return out;
     }
 
-    qsizetype Size() const { return encoding_ == TEncoding::Lines ? bytes_.size() : 2 * units_.size() + 2; }
-
 private:
     struct TSpan {
         qsizetype Begin;
@@ -370,13 +417,7 @@ private:
     };
 
     // The end of the line that starts at start: the first CR or LF, or n.
-    static qsizetype lineEnd(const char* p, qsizetype n, qsizetype start)
-    {
-        const void* lf = std::memchr(p + start, '\n', std::size_t(n - start));
-        const qsizetype limit = lf != nullptr ? static_cast<const char*>(lf) - p : n;
-        const void* cr = std::memchr(p + start, '\r', std::size_t(limit - start));
-        return cr != nullptr ? static_cast<const char*>(cr) - p : limit;
-    }
+    static qsizetype lineEnd(const char* p, qsizetype n, qsizetype start) { return NextLineEnd(p, n, start); }
     static qsizetype lineEnd(const char16_t* p, qsizetype n, qsizetype start)
     {
         qsizetype end = start;
@@ -389,11 +430,14 @@ private:
     template <typename Char>
     void split(const Char* p, qsizetype n, qsizetype start)
     {
+        spans_.reserve(std::size_t((n - start) / 32 + 1));
         while (start < n) {
             qsizetype end = lineEnd(p, n, start);
             const bool crlf = end + 1 < n && p[end] == Char('\r') && p[end + 1] == Char('\n');
             spans_.push_back({start, end, crlf});
-            if (IsSection(int(spans_.size()) - 1))
+            // Most lines begin with a letter: no header, and nothing to decode.
+            const auto first = start < end ? unsigned(std::make_unsigned_t<Char>(p[start])) : 0u;
+            if ((first == '[' || first <= ' ' || first >= 0x80) && IsSection(int(spans_.size()) - 1))
                 headers_.push_back(int(spans_.size()) - 1);
             start = end + (crlf ? 2 : 1);
         }
@@ -531,47 +575,75 @@ public:
 
     bool Changed() const { return !replaced_.isEmpty() || !added_.isEmpty(); }
 
-    QByteArray Result() const
+    // Writes the changed file. The lines nobody changed go from the reading
+    // straight into the file, a run at a time; only the others are built in a
+    // small buffer. False at the first write that failed.
+    bool WriteTo(SafeFile& file) const
     {
+        constexpr qsizetype Direct = 64 * 1024;
         QByteArray out = lines_.Beginning();
-        out.reserve(lines_.Size() + 4096);
-        int run = -1; // the first of the lines that go as they came, not yet written
-        auto endRun = [&](int i) {
-            if (run >= 0)
-                lines_.AppendAsTheyCame(run, i - 1, out);
-            run = -1;
+        bool written = true;
+        auto flush = [&] {
+            written = written && file.Write(out);
+            out.clear();
         };
-        const QList<int> keys = replaced_.keys();
-        std::vector<int> replaced(keys.cbegin(), keys.cend());
-        std::sort(replaced.begin(), replaced.end());
-        auto nextReplaced = replaced.cbegin();
-        auto nextInserted = inserted_.cbegin();
-        for (int i = 0; i <= lines_.Count(); ++i) {
-            if (nextInserted != inserted_.cend() && nextInserted->first == i) {
-                endRun(i);
-                for (const QString& line : nextInserted->second)
-                    lines_.AppendText(line, out);
-                ++nextInserted;
-            }
-            if (i == lines_.Count())
-                break;
-            if (nextReplaced != replaced.cend() && *nextReplaced == i) {
-                endRun(i);
-                lines_.AppendText(replaced_.value(i), out);
-                ++nextReplaced;
-            } else if (lines_.StaysAsItCame(i)) {
-                if (run < 0)
-                    run = i;
+        auto emitRun = [&](int first, int last) {
+            const QByteArrayView run = lines_.AsTheyCame(first, last);
+            if (run.size() < Direct) {
+                out.append(run);
             } else {
-                endRun(i);
+                flush();
+                written = written && file.Write(run.data(), run.size());
+            }
+        };
+        // Lines a..b-1 of the file, none of them changed.
+        auto unchanged = [&](int a, int b) {
+            int run = -1; // the first of the lines that go as they came, not yet written
+            for (int i = a; i < b; ++i) {
+                if (lines_.StaysAsItCame(i)) {
+                    if (run < 0)
+                        run = i;
+                    continue;
+                }
+                if (run >= 0)
+                    emitRun(run, i - 1);
+                run = -1;
                 lines_.AppendUnchanged(i, out);
             }
+            if (run >= 0)
+                emitRun(run, b - 1);
+            if (out.size() >= Direct)
+                flush();
+        };
+
+        // The lines where something changes, in file order; a line may have
+        // new keys before it and be replaced itself.
+        std::vector<int> marks;
+        for (auto it = replaced_.cbegin(); it != replaced_.cend(); ++it)
+            marks.push_back(it.key());
+        for (const auto& insert : inserted_)
+            marks.push_back(insert.first);
+        std::sort(marks.begin(), marks.end());
+        marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+
+        int next = 0; // the first line of the file not written yet
+        for (const int at : marks) {
+            unchanged(next, at);
+            next = at;
+            if (const auto insert = inserted_.find(at); insert != inserted_.cend())
+                for (const QString& line : insert->second)
+                    lines_.AppendText(line, out);
+            if (const auto line = replaced_.constFind(at); line != replaced_.constEnd()) {
+                lines_.AppendText(*line, out);
+                next = at + 1;
+            }
         }
-        endRun(lines_.Count());
+        unchanged(next, lines_.Count());
         for (const QStringList& section : appended_)
             for (const QString& line : section)
                 lines_.AppendText(line, out);
-        return out;
+        flush();
+        return written;
     }
 
 private:
@@ -843,8 +915,11 @@ bool IniFile::WriteValues(const std::vector<TIniValue>& values)
     }
     if (editor.Changed()) {
         ForgetReading(fileName_);
-        if (!WriteWholeFile(fileName_, editor.Result(), &failure_))
+        SafeFile file(fileName_);
+        if (!(file.Open() && editor.WriteTo(file) && file.Commit())) {
+            failure_ = file.WriteFailure();
             return false;
+        }
     }
     return named;
 }

@@ -328,3 +328,38 @@ TEST(IniFileLineEnds, AnAppendedSectionFollowsTheLastLineDirectly)
     ASSERT_TRUE(ini.WriteString(QStringLiteral("D"), QStringLiteral("K"), QStringLiteral("4")));
     EXPECT_EQ(testsupport::readFile(path), QByteArray("[A]\r\nK=1\r\n\r\n; end\r\n[D]\r\nK=4\r\n"));
 }
+
+// Lines longer than the stretches the reader looks at in one go, each line
+// end and encoding: every line is found, decoded and written back as a write
+// of the profile functions leaves it.
+TEST(IniFileLineEnds, LongLinesOfEveryKindAreFoundAndWrittenBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.ini"));
+    ASSERT_TRUE(testsupport::writeFile(path, "[Lang]\r\n"
+                                             "Schluessel0123456789=Wert mit vielen Zeichen\r\n"
+                                             "Name=Z\xE4hler und noch mehr Text \xB0" "C\n"
+                                             "Pfad=/home/\xC5\x82ukasz/Archive/2026\r"
+                                             "Utf8Text=eine lange Zeile M\xC3\xBCller\r\n"
+                                             "Klammer=[kein Abschnitt, nur ein Wert]\r\n"
+                                             " \t [Zweite Sektion mit langem Namen]   ; Kommentar\r\n"
+                                             "Ende=abcdefghijklmnopqrstuvwxyz0123456789"));
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("Lang"), QStringLiteral("Zweite Sektion mit langem Namen")}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Lang"), QStringLiteral("Name"), {}), QStringLiteral("Zähler und noch mehr Text °C"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Lang"), QStringLiteral("Pfad"), {}), QStringLiteral("/home/łukasz/Archive/2026"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Zweite Sektion mit langem Namen"), QStringLiteral("Ende"), {}),
+              QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"));
+
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Lang"), QStringLiteral("Neu"), QStringLiteral("1")));
+    EXPECT_EQ(testsupport::readFile(path),
+              QByteArray("[Lang]\r\n"
+                         "Schluessel0123456789=Wert mit vielen Zeichen\r\n"
+                         "Name=Z\xE4hler und noch mehr Text \xB0" "C\r\n"
+                         "Pfad=/home/\xC5\x82ukasz/Archive/2026\r\n"
+                         "Utf8Text=eine lange Zeile M\xFCller\r\n"
+                         "Klammer=[kein Abschnitt, nur ein Wert]\r\n"
+                         "Neu=1\r\n"
+                         " \t [Zweite Sektion mit langem Namen]   ; Kommentar\r\n"
+                         "Ende=abcdefghijklmnopqrstuvwxyz0123456789\r\n"));
+}

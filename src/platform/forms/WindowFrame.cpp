@@ -148,6 +148,9 @@ private:
 // window system gives a window shown again its client area where its frame
 // was (the frame moves by its own size each time), and a dialog is centred
 // anew before every showing; the bounds are placed again instead.
+// The frame is taken as it was seen while the window was on the screen: by
+// the time the window hears of its hiding it has already been unmapped, and a
+// window manager quick to take the frame away answers a window without one.
 class TOuterPlaceKeeper : public QObject {
 public:
     explicit TOuterPlaceKeeper(QWidget* window) : QObject(window), window_(window)
@@ -159,8 +162,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SeeFrame();
+
     QPointer<QWidget> window_;
     QRect kept_;
+    QMargins frame_;   // the frame last seen around the shown window
 };
 
 TOuterPlacement* PlacementOf(const QWidget* window)
@@ -177,17 +183,44 @@ bool TOuterPlaceKeeper::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_ || !event)
         return false;
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::WindowActivate:
+        SeeFrame();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::Hide && !event->spontaneous()) {
         // Only a window that was on the screen has a place to keep.
         const QWindow* native = window_->windowHandle();
-        if (native && !(window_->windowState() & Qt::WindowMinimized))
-            kept_ = OuterGeometry(window_);
+        if (native && !(window_->windowState() & Qt::WindowMinimized)) {
+            if (OuterGeometryPending(window_) || frame_.isNull())
+                kept_ = OuterGeometry(window_);
+            else
+                kept_ = window_->geometry().marginsAdded(frame_);
+        }
+        frame_ = QMargins();
     } else if (event->type() == QEvent::Show && !event->spontaneous()) {
         // A place given while the window was hidden wins.
         if (kept_.isValid() && !OuterGeometryPending(window_))
             SetOuterGeometry(window_, kept_);
     }
     return false;
+}
+
+void TOuterPlaceKeeper::SeeFrame()
+{
+    // A frame of no size is what a window not yet framed (or no longer)
+    // answers; a window manager's frame, once seen, holds until the hiding.
+    const QWindow* native = window_->windowHandle();
+    if (!native || !window_->isVisible() || !native->isExposed())
+        return;
+    const QMargins frame = native->frameMargins();
+    if (!frame.isNull())
+        frame_ = frame;
 }
 
 } // namespace
@@ -198,6 +231,16 @@ QRect OuterGeometry(const QWidget* window)
         return {};
     if (const TOuterPlacement* placement = PlacementOf(window))
         return placement->Target();
+    // The widget's own idea of its frame is renewed only when the window
+    // moves or changes size; a window framed without either keeps the frame
+    // it had before the window manager's (none). The window system's answer
+    // is renewed with every change of the window.
+    const QWindow* native = window->windowHandle();
+    if (native && window->isVisible() && native->isExposed()) {
+        const QMargins frame = native->frameMargins();
+        if (!frame.isNull())
+            return window->geometry().marginsAdded(frame);
+    }
     return window->frameGeometry();
 }
 
