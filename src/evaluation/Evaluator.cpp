@@ -873,7 +873,8 @@ void TEvaluator::EvaluateDataLine(QStringView line)
     };
     for (std::size_t tabIndex = 0; tabIndex < std::max<std::size_t>(tabCount, 2); ++tabIndex) {
         const qsizetype tab = tabIndex == 0 ? tab1 : tabIndex == 1 ? tab2 : qsizetype(lineTabs_[tabIndex]);
-        const QStringView field = line.mid(start, tab - start).left(ArchiveTextLength);
+        // start <= tab <= size: the field without the range checks of mid().
+        const QStringView field(chars + start, std::min<qsizetype>(tab - start, ArchiveTextLength));
         start = tab + 1;
         if (index == 0) {
             ordinal = field;
