@@ -376,6 +376,9 @@ void TTableModel::FillDifferenceColumns(const std::vector<std::pair<int, int>>& 
                     column.numbers = TColumnNumbers{};
         }
         grid_.PrefetchAppend(r - 1);
+        // The differences stand in row r - 1: there they may be put in
+        // brackets.
+        const uint8_t bracket = std::size_t(r - 1) < bracketRows.size() ? bracketRows[std::size_t(r - 1)] : 0;
         std::size_t used = 0;
         for (std::size_t k = 0; k < work.size(); ++k) {
             TColumn& column = work[k];
@@ -391,9 +394,7 @@ void TTableModel::FillDifferenceColumns(const std::vector<std::pair<int, int>>& 
                     prev = 0;
                 text = differenceText(cur - prev);
                 prev = cur;
-                // It stands in row r - 1: there it may be put in brackets.
-                const uint8_t bracket = std::size_t(r - 1) < bracketRows.size() ? bracketRows[std::size_t(r - 1)] : 0;
-                if (!text.isEmpty() && (bracket == 1 || (bracket == 2 && text[0] != u'('))) {
+                if (bracket != 0 && !text.isEmpty() && (bracket == 1 || (bracket == 2 && text[0] != u'('))) {
                     bracketed[0] = u'(';
                     platform::MoveChars(bracketed + 1, text.utf16(), std::size_t(text.size()));
                     bracketed[text.size() + 1] = u')';
