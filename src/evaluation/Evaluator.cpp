@@ -1017,6 +1017,27 @@ void TEvaluator::WriteField(int index, QStringView field, bool last)
     const TFieldPlan& p = plan_[std::size_t(index)];
     if (p.mode == TFieldMode::Hidden || (last && field.isEmpty()))
         return;
+    if (p.mode == TFieldMode::Formatted) {
+        // The common field is shaped straight into its cell; the rest goes
+        // the longer way, with a buffer of its own.
+        double number = NoNumber;
+        const qsizetype before = field.utf16() - lineChars_;
+        const bool written = table_.TryAppendCell(
+            CurrentRow + 1, ColumnOffset + p.column, std::size_t(ShapedFieldCapacity(field.size())),
+            [&](char16_t* out) -> std::size_t {
+                qsizetype size = 0;
+                return TryShapePlainNumberField(field, before, out, size, number) ? std::size_t(size) : 0;
+            });
+        if (written) {
+            KeepNumber(p, number);
+            return;
+        }
+    }
+    WriteFieldGeneral(p, field, last);
+}
+
+void TEvaluator::WriteFieldGeneral(const TFieldPlan& p, QStringView field, bool last)
+{
     // The field is shaped in a buffer and becomes a text once: room for
     // blanks in front, the field (at most ArchiveTextLength characters) and
     // ".0" behind.
@@ -1028,22 +1049,9 @@ void TEvaluator::WriteField(int index, QStringView field, bool last)
     double number = NoNumber;
     bool numberFound = false;
     if (p.mode == TFieldMode::Formatted) {
-        // The common field is shaped straight into its cell.
         const qsizetype before = field.utf16() - lineChars_;
-        bool plain = true;
-        const bool written = table_.TryAppendCell(
-            CurrentRow + 1, ColumnOffset + p.column, std::size_t(ShapedFieldCapacity(field.size())),
-            [&](char16_t* out) -> std::size_t {
-                qsizetype size = 0;
-                plain = TryShapePlainNumberField(field, before, out, size, number);
-                return plain ? std::size_t(size) : 0;
-            });
-        if (written) {
-            KeepNumber(p, number);
-            return;
-        }
         qsizetype size = 0;
-        numberFound = plain && TryShapePlainNumberField(field, before, buf + Front, size, number);
+        numberFound = TryShapePlainNumberField(field, before, buf + Front, size, number);
         if (!numberFound)
             size = FormatNumberText(field, buf + Front);
         end = Front + size;

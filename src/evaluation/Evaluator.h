@@ -238,6 +238,8 @@ private:
     static constexpr int FullTable = -2;
     int OrdinaryRow(int64_t seconds, int slot);
     void WriteField(int index, QStringView field, bool last);
+    // The fields WriteField cannot shape straight into their cells.
+    void WriteFieldGeneral(const TFieldPlan& p, QStringView field, bool last);
     // The number of the cell just written into the field's column, when its
     // numbers are kept.
     void KeepNumber(const TFieldPlan& p, double number)
