@@ -33,6 +33,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -517,6 +518,7 @@ struct GroupEvaluation {
 struct GroupFigures {
     double tableBytesPerDevice = 0;
     long peakKb = 0;
+    double firstRunSeconds = 0;   // processor time of the first evaluation, on a fresh table
 };
 std::map<int, GroupFigures> g_groups;
 
@@ -549,11 +551,16 @@ void RunGroup(benchmark::State& st, int count)
     // Both sizes are measured as a selection evaluated again: the table's
     // memory of the first run is reused (its first touch of 600 MB would
     // weigh on the two runs of the large group, not on the twelve of the
-    // small one). The first run's cost shows in the peak memory below.
+    // small one). The first run is timed on its own, as a user's first
+    // evaluation of the group.
+    timespec before{}, after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
     evaluation.Run();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
     for (auto _ : st)
         evaluation.Run();
     GroupFigures& figures = g_groups[count];
+    figures.firstRunSeconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
     figures.tableBytesPerDevice = double(evaluation.table.Grid().MemoryBytes()) / count;
     st.counters["rows"] = double(evaluation.table.Grid().RowCount() - evaluation.table.Grid().FixedRows());
     st.counters["columns"] = double(evaluation.table.Grid().ColCount());
@@ -937,6 +944,10 @@ void PrintSummary(const CollectingReporter& reporter)
              many / few, "within 1.3x", many / few <= 1.3);
         const GroupFigures& f = g_groups[FewDevices];
         const GroupFigures& m = g_groups[ManyDevices];
+        const double fewFirst = f.firstRunSeconds / FewDevices;
+        const double manyFirst = m.firstRunSeconds / ManyDevices;
+        line("  the same, first evaluation on a fresh table", fmt("%.2f ms", manyFirst * 1e3),
+             fmt("%.2f ms", fewFirst * 1e3), manyFirst / fewFirst, "within 1.3x", manyFirst / fewFirst <= 1.3);
         line("Table memory per device-year, 200 devices", fmt("%.2f MB", m.tableBytesPerDevice / mb),
              fmt("%.2f MB", f.tableBytesPerDevice / mb), m.tableBytesPerDevice / f.tableBytesPerDevice,
              "below 7 MB", m.tableBytesPerDevice < 7.0 * mb);
