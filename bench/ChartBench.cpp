@@ -3,6 +3,7 @@
 // 3-D bars; the chart window charting a grid of 12 columns of 65,535 rows,
 // parsing and first drawing included; and how far thinning changes the look.
 // A table of the figures beside their goals ends the run.
+#include "BenchProgram.h"
 #include "output/forms/ZT_Chart.h"
 #include "platform/ChartModel.h"
 #include "platform/ChartPainters.h"
@@ -233,19 +234,7 @@ double ThinningDifference(chart::TKind kind)
 }
 
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-void PrintSummary(const CollectingReporter& reporter)
+void PrintSummary(const benchprogram::CollectingReporter& reporter)
 {
     std::printf("\n%-60s %12s  %-10s %s\n", "Chart (12 x 65,535 points, 1,600 x 600)", "figure", "goal", "");
     std::printf("%s\n", std::string(92, '-').c_str());
@@ -283,15 +272,5 @@ void PrintSummary(const CollectingReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::RunBenchmarks<QApplication>(argc, argv, PrintSummary);
 }

@@ -2,6 +2,7 @@
 // drawn by QCustomPlot as the chart window saves or copies it, beside the same
 // chart drawn into an image. A table of the figures beside their goals ends
 // the run.
+#include "BenchProgram.h"
 #include "platform/WindowsMetafile.h"
 
 #include <QApplication>
@@ -84,19 +85,7 @@ void BM_Baseline_ImageChartTwelveCurves(benchmark::State& st)
 }
 BENCHMARK(BM_Baseline_ImageChartTwelveCurves)->Unit(benchmark::kMillisecond);
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-void PrintSummary(const CollectingReporter& reporter)
+void PrintSummary(const benchprogram::CollectingReporter& reporter)
 {
     std::printf("\n%-52s %12s %12s  %-10s %s\n", "Windows metafile", "figure", "baseline", "goal", "");
     std::printf("%s\n", std::string(96, '-').c_str());
@@ -124,15 +113,5 @@ void PrintSummary(const CollectingReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::RunBenchmarks<QApplication>(argc, argv, PrintSummary);
 }

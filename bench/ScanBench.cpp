@@ -8,6 +8,7 @@
 // raw reads, their ratios and the goal follows at the end. The table compares
 // CPU time (the process's, system calls included): on a machine that other
 // work shares, the time a process waits for its core is no part of the scan.
+#include "BenchProgram.h"
 #include "evaluation/ArchiveReader.h"
 #include "evaluation/ArchiveScan.h"
 #include "evaluation/EvaluationHooks.h"
@@ -162,28 +163,15 @@ BENCHMARK(BM_ScanArchiveFiles)->Arg(Sizes[1])->Unit(benchmark::kMillisecond)->It
 
 // ---- The summary ------------------------------------------------------------------------
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.cpu_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-void PrintSummary(const CollectingReporter& reporter)
+void PrintSummary(const benchprogram::CollectingReporter& reporter)
 {
     std::printf("\n%-36s %12s %12s %8s  %-14s %s\n", "Scan", "per file", "raw read", "ratio", "goal", "");
     std::printf("%s\n", std::string(96, '-').c_str());
     for (const int files : Sizes) {
         const std::string arg = "/" + std::to_string(files);
-        const auto scan = reporter.seconds.find("BM_ScanArchiveFiles" + arg);
-        const auto raw = reporter.seconds.find("BM_RawReadHeads" + arg);
-        if (scan == reporter.seconds.end() || raw == reporter.seconds.end())
+        const auto scan = reporter.cpuSeconds.find("BM_ScanArchiveFiles" + arg);
+        const auto raw = reporter.cpuSeconds.find("BM_RawReadHeads" + arg);
+        if (scan == reporter.cpuSeconds.end() || raw == reporter.cpuSeconds.end())
             continue;
         const double ratio = scan->second / raw->second;
         char what[64];
@@ -197,17 +185,5 @@ void PrintSummary(const CollectingReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    // The overview measures its titles in its font, which wants a GUI
-    // application.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::RunBenchmarks<QGuiApplication>(argc, argv, PrintSummary);
 }

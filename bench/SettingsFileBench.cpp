@@ -3,6 +3,7 @@
 // and one safe write of the same file: closing should cost about that much,
 // and start and close together not much more. A table of the figures beside
 // their goals ends the run.
+#include "BenchProgram.h"
 #include "evaluation/EvaluationState.h"
 #include "evaluation/Settings.h"
 #include "platform/SafeFile.h"
@@ -127,19 +128,7 @@ void BM_CloseWithLargeSettingsFile(benchmark::State& st)
 }
 BENCHMARK(BM_CloseWithLargeSettingsFile)->Unit(benchmark::kMillisecond);
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-void PrintSummary(const CollectingReporter& reporter)
+void PrintSummary(const benchprogram::CollectingReporter& reporter)
 {
     const auto& s = reporter.seconds;
     std::printf("\n%-52s %12s %12s  %-10s %s\n", "Settings file of 6 MB", "figure", "baseline", "goal", "");
@@ -169,16 +158,5 @@ void PrintSummary(const CollectingReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Settings();
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    PrintSummary(reporter);
-    return 0;
+    return benchprogram::RunBenchmarks<QApplication>(argc, argv, PrintSummary, [] { Settings(); });
 }

@@ -4,6 +4,7 @@
 //
 // The usual Google Benchmark output comes first; a summary with the figures
 // beside their goals follows at the end.
+#include "BenchProgram.h"
 #include "evaluation/GridSort.h"
 #include "evaluation/TableCommands.h"
 #include "evaluation/TableModel.h"
@@ -128,19 +129,7 @@ void BM_SortByDateColumn_TextsThatAreNoDates(benchmark::State& st)
 }
 BENCHMARK(BM_SortByDateColumn_TextsThatAreNoDates)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                results[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, Run> results;
-};
-
-void PrintSummary(const CollectingReporter& reporter)
+void PrintSummary(const benchprogram::CollectingReporter& reporter)
 {
     std::printf("\n%-52s %12s  %-10s %s\n", "Table commands, 65,535 x 20", "figure", "goal", "");
     std::printf("%s\n", std::string(84, '-').c_str());
@@ -153,13 +142,12 @@ void PrintSummary(const CollectingReporter& reporter)
                  {"BM_SortByDateColumn", "Sort by the date column", 0.5},
                  {"BM_SortByDateColumn_TextsThatAreNoDates", "  the same, texts that read as no date", 0.5}};
     for (const auto& l : lines) {
-        const auto it = reporter.results.find(l.bench);
-        if (it == reporter.results.end()) {
+        const auto it = reporter.seconds.find(l.bench);
+        if (it == reporter.seconds.end()) {
             std::printf("%-52s %12s  < %.1f s     NOT MET (not run)\n", l.what, "-", l.goal);
             continue;
         }
-        const auto& run = it->second;
-        const double s = run.iterations > 0 ? run.real_accumulated_time / double(run.iterations) : 0.0;
+        const double s = it->second;
         char figure[32];
         std::snprintf(figure, sizeof figure, "%.0f ms", s * 1e3);
         std::printf("%-52s %12s  < %.1f s     %s\n", l.what, figure, l.goal, s < l.goal ? "met" : "NOT MET");
@@ -170,15 +158,5 @@ void PrintSummary(const CollectingReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::RunBenchmarks<QGuiApplication>(argc, argv, PrintSummary);
 }
