@@ -33,6 +33,7 @@ QByteArray ChosenPlatform(int argc, char** argv)
 // Wayland plugins do; offscreen, minimal, vnc and the like do not.
 bool NeedsDisplay(const QByteArray& platform)
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (platform.trimmed().isEmpty())
         return true;
     for (const QByteArray& entry : platform.split(';')) {
@@ -42,6 +43,11 @@ bool NeedsDisplay(const QByteArray& platform)
             return true;
     }
     return false;
+#else
+    // Windows and macOS draw without a display server of their own.
+    Q_UNUSED(platform);
+    return false;
+#endif
 }
 
 [[noreturn]] void SayAndEnd(const QString& text)
